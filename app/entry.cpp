@@ -1,0 +1,25 @@
+// The module's entry point: the host has made the QApplication; build the
+// HTTP client and return the root view.
+#include <QApplication>
+#include <QLabel>
+#include <cstdio>
+
+#include "core/net/api.h"
+#include "core/platform/platform.h"
+#include "core/shell/app.h"
+#include "core/shell/theme.h"
+#include "engine/app_entry.h"
+#include "engine/engine.h"
+
+extern "C" __attribute__((visibility("default"))) QWidget* quorvelle_app_start(engine::Engine* engine) {
+    core::platform::setEngine(engine);
+    QString why;
+    if (!core::initApi({}, &why)) {
+        std::fprintf(stderr, "quorvelle: start-up failed: %s\n", qPrintable(why));
+        return nullptr;
+    }
+    core::theme::apply(*qApp);
+    auto start = new QLabel(QStringLiteral("Quorvelle WMS"));
+    start->setAlignment(Qt::AlignCenter);
+    return new core::App(start);
+}
