@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shopt -s nullglob
-files=(host/platform/*_win.cpp host/bridge/*_win.cpp)
+files=(host/platform/*_win.cpp host/bridge/*_win.cpp host/media/*_win.cpp)
 [ ${#files[@]} -eq 0 ] && { echo "cross-check: no Windows files"; exit 0; }
 out=$(mktemp -d)
 for f in "${files[@]}"; do
