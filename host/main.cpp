@@ -1,16 +1,36 @@
-// quorvelle_wms: the program. Start-up order: console and COM (Windows), the
-// engine project from "data" beside the executable with the arguments after
-// the program name, the main window with the application module in it, then
-// the event loop until the window closes.
+// quorvelle_wms: the program. Start-up order: the console and COM (Windows),
+// the start arguments after the program name, the engine project from "data"
+// beside the executable, the main window with the application module in it,
+// then the event loop until the window closes.
+//
+// QUORVELLE_EXIT_AFTER_FIRST_FRAME=1 makes the program print
+// "quorvelle_wms: first frame after <ms> ms" (milliseconds since the process
+// was created) once the window shows its first frame, and exit with 0; the
+// start-up benchmark uses it.
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
 
 #include "host/host_window.h"
+#include "host/platform/command_line.h"
+#include "host/platform/process.h"
+
+namespace {
+
+struct ComScope {
+    bool initialized = host::platform::initializeCom();
+    ~ComScope() {
+        if (initialized) host::platform::uninitializeCom();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    host::platform::prepareConsole();
+    // Outlives the application object, so COM is the last thing to go.
+    const ComScope com;
+    std::vector<std::string> arguments = host::platform::commandLineArguments();
 
     QApplication::setApplicationName(QStringLiteral("quorvelle_wms"));
     QApplication::setOrganizationName(QStringLiteral("Quorvelle"));
@@ -20,10 +40,21 @@ int main(int argc, char** argv) {
                                 std::move(arguments)};
     auto window = std::make_unique<host::HostWindow>(std::move(project));
     QString why;
-    if (!window->create(QStringLiteral("quorvelle_wms"), &why)) {
+    if (!window->create(QStringLiteral("quorvelle_wms"), host::kMainWindow, &why)) {
         std::fprintf(stderr, "quorvelle_wms: %s\n", qPrintable(why));
         return 1;
     }
+    window->setQuitOnClose(true);
+
+    if (!qEnvironmentVariableIsEmpty("QUORVELLE_EXIT_AFTER_FIRST_FRAME")) {
+        // Runs after the window's own first-frame callback has shown it.
+        window->engine().addNextFrameCallback([] {
+            std::printf("quorvelle_wms: first frame after %.1f ms\n", host::platform::millisecondsSinceProcessStart());
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+
     const int rc = app.exec();
     window.reset();
     return rc;
