@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <cstdio>
+#include <cstdlib>
 
 #include "host/host_window.h"
 #include "host/platform/command_line.h"
@@ -24,6 +25,21 @@ struct ComScope {
     }
 };
 
+QtMessageHandler g_qtHandler = nullptr;
+
+// Qt aborts when it cannot open the window system; start-up failures end with
+// exit code 1 and one line saying what is missing instead.
+void failStartOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type != QtFatalMsg) {
+        if (g_qtHandler) g_qtHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "quorvelle_wms: the window cannot be created: %s\n",
+                 qPrintable(message.section(u'\n', 0, 0)));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,9 +48,11 @@ int main(int argc, char** argv) {
     const ComScope com;
     std::vector<std::string> arguments = host::platform::commandLineArguments();
 
+    g_qtHandler = qInstallMessageHandler(failStartOnFatal);
     QApplication::setApplicationName(QStringLiteral("quorvelle_wms"));
     QApplication::setOrganizationName(QStringLiteral("Quorvelle"));
     QApplication app(argc, argv);
+    qInstallMessageHandler(g_qtHandler);
 
     host::EngineProject project{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")),
                                 std::move(arguments)};

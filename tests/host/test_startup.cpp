@@ -141,23 +141,31 @@ void StartupTest::moduleGetsArgumentsAndWindowShowsAfterFirstFrame() {
 void StartupTest::startUpFailsWithExitCodeOne_data() {
     QTest::addColumn<int>("module");
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<QString>("message");  // what stderr must name
-    QTest::newRow("no module") << int(HostFolder::Module::Missing) << QString()
-                               << QStringLiteral("application module not found");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("message");  // what stderr must say
+    QTest::addColumn<bool>("namesModule");
+    QTest::newRow("no module") << int(HostFolder::Module::Missing) << QString() << QStringLiteral("offscreen")
+                               << QStringLiteral("application module not found") << true;
     QTest::newRow("not a library") << int(HostFolder::Module::NotALibrary) << QString()
-                                   << QStringLiteral("cannot be loaded");
-    QTest::newRow("no entry point") << int(HostFolder::Module::NoEntry) << QString()
-                                    << QStringLiteral("has no entry point quorvelle_app_start");
+                                   << QStringLiteral("offscreen") << QStringLiteral("cannot be loaded") << true;
+    QTest::newRow("no entry point") << int(HostFolder::Module::NoEntry) << QString() << QStringLiteral("offscreen")
+                                    << QStringLiteral("has no entry point quorvelle_app_start") << true;
     QTest::newRow("entry returns null") << int(HostFolder::Module::Probe) << QStringLiteral("null")
-                                        << QStringLiteral("did not create its view");
+                                        << QStringLiteral("offscreen") << QStringLiteral("did not create its view")
+                                        << true;
+    QTest::newRow("no window system") << int(HostFolder::Module::Probe) << QString()
+                                      << QStringLiteral("no-such-platform")
+                                      << QStringLiteral("the window cannot be created: ") << false;
 }
 
 void StartupTest::startUpFailsWithExitCodeOne() {
     QFETCH(int, module);
     QFETCH(QString, mode);
+    QFETCH(QString, platform);
     QFETCH(QString, message);
+    QFETCH(bool, namesModule);
     HostFolder folder(static_cast<HostFolder::Module>(module));
-    QMap<QString, QString> env;
+    QMap<QString, QString> env{{QStringLiteral("QT_QPA_PLATFORM"), platform}};
     if (!mode.isEmpty()) env.insert(QStringLiteral("PROBE_MODE"), mode);
     const Run r = folder.run({QStringLiteral("a")}, env);
     QCOMPARE(r.status, QProcess::NormalExit);
@@ -167,7 +175,7 @@ void StartupTest::startUpFailsWithExitCodeOne() {
     for (const QString& l : r.err.split(u'\n', Qt::SkipEmptyParts))
         if (l.startsWith(QStringLiteral("quorvelle_wms: "))) line = l;
     QVERIFY2(line.contains(message), qPrintable(r.err));
-    QVERIFY2(line.contains(folder.modulePath()), qPrintable(r.err));
+    if (namesModule) QVERIFY2(line.contains(folder.modulePath()), qPrintable(r.err));
     QVERIFY(r.value("shown").isNull());
 }
 
