@@ -42,3 +42,15 @@ QString hex(const QColor& c);  // "#RRGGBB" or "#AARRGGBB" when not opaque
 void apply(QApplication& app);
 
 }  // namespace core::theme
+
+// Site kit (tables, buttons, chips, cards, search fields).
+namespace core::theme {
+inline const QColor kLineSoft{0xF3, 0xF4, 0xF6};      // 0xFFF3F4F6: light row rules, meter tracks
+inline const QColor kBorder{0xD1, 0xD5, 0xDB};        // 0xFFD1D5DB: field and secondary button outlines
+inline const QColor kFocus{0x3B, 0x82, 0xF6};         // 0xFF3B82F6: focused field outline
+inline const QColor kDangerLine{0xFE, 0xE2, 0xE2};    // 0xFFFEE2E2: outline of danger buttons
+inline const QColor kPillBg{0xDC, 0xFC, 0xE7};        // 0xFFDCFCE7: default pill (green)
+inline const QColor kPillFg{0x16, 0x65, 0x34};        // 0xFF166534
+inline const QColor kCardShadow{0x0F, 0x17, 0x2A, 89};  // the dark colour at 35 %
+inline constexpr int kCardRadius = 8;
+}  // namespace core::theme

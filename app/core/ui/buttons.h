@@ -1,0 +1,23 @@
+#pragma once
+// The kit's three buttons. Every one takes its tap callback; an empty callback
+// leaves the button inert in its inert look.
+#include <QString>
+
+#include "core/ui/action.h"
+#include "core/ui/kit_button.h"
+
+namespace core {
+
+// Small white outlined button, 12-pixel text; red text and a pale red outline
+// when `danger`; at 30 % opacity without a callback.
+KitButton* smallButton(const QString& text, Action onTap, bool danger = false);
+// Filled blue button with a 16-pixel icon before the text; white with a grey
+// outline and dark text when `secondary`.
+KitButton* blueButton(const QString& text, const QString& icon, Action onTap, bool secondary = false);
+// Small square icon button: blue with a white icon, grey and inert without a
+// callback. `label` is its accessible name.
+KitButton* arrowButton(const QString& icon, Action onTap, const QString& label);
+// A round icon button with a tooltip (the chevrons of `pager`).
+KitButton* iconButton(const QString& icon, Action onTap, const QString& tooltip);
+
+}  // namespace core
