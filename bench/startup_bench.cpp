@@ -2,8 +2,9 @@
 // beside this one (or the path given as the first argument) several times with
 // QUORVELLE_EXIT_AFTER_FIRST_FRAME=1, which makes it print the time since its
 // process was created once the window shows its first frame and exit, and
-// prints the medians: as measured from here (spawn to that line) and as the
-// host reported it. Runs offscreen unless QT_QPA_PLATFORM is set; the server
+// prints the medians: as measured from here (spawn to that line), as the host
+// reported it, and the CPU time of the whole run (a figure that a busy machine
+// leaves alone, where the wall-clock ones grow with the load). Runs offscreen unless QT_QPA_PLATFORM is set; the server
 // address points at a closed port so no network wait can hide in the number.
 //
 //   bench_startup [path/to/quorvelle_wms] [runs]     (default: 9 runs)
@@ -13,11 +14,21 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+// User and system time of the children this process has waited for.
+double childCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -43,11 +54,12 @@ int main(int argc, char** argv) {
     if (!env.contains("QT_QPA_PLATFORM")) env.insert("QT_QPA_PLATFORM", "offscreen");
 
     const QRegularExpression line(QStringLiteral("first frame after ([0-9.]+) ms"));
-    std::vector<double> outside, reported;
+    std::vector<double> outside, reported, cpu;
     for (int i = 0; i < runs + 1; ++i) {  // the first run only warms the file cache
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const double cpuBefore = childCpuMs();
         QElapsedTimer clock;
         clock.start();
         p.start(host, {});
@@ -67,9 +79,12 @@ int main(int argc, char** argv) {
         if (i == 0) continue;
         outside.push_back(seen);
         reported.push_back(m.captured(1).toDouble());
-        std::printf("run %d: %.1f ms (host says %.1f ms)\n", i, seen, reported.back());
+        cpu.push_back(childCpuMs() - cpuBefore);
+        std::printf("run %d: %.1f ms (host says %.1f ms; %.1f ms CPU for the whole run)\n", i, seen, reported.back(),
+                    cpu.back());
     }
-    std::printf("start to first frame, median of %d runs: %.1f ms measured, %.1f ms reported by the host\n", runs,
-                median(outside), median(reported));
+    std::printf("start to first frame, median of %d runs: %.1f ms measured, %.1f ms reported by the host, "
+                "%.1f ms CPU\n",
+                runs, median(outside), median(reported), median(cpu));
     return 0;
 }
