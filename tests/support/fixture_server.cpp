@@ -119,6 +119,8 @@ Server::Server() : http_(std::make_unique<httplib::Server>()) {
     http_->Put(".*", reading("PUT"));
     http_->Patch(".*", reading("PATCH"));
     http_->set_keep_alive_max_count(1000);
+    // Idle keep-alive connections hold a worker; a short wait lets stop() return quickly.
+    http_->set_keep_alive_timeout(1);
     http_->set_read_timeout(60, 0);
     http_->set_write_timeout(60, 0);
 }

@@ -106,11 +106,14 @@ void LoaderBody::follow() {
     } else {
         error_->hide();
     }
-    if (loader_->generation() != drawn_) rebuild();
+    // Links and month buttons are inert while a fetch runs, so the components
+    // are drawn again when loading starts or ends, as well as for a new reply.
+    if (loader_->generation() != drawn_ || loader_->loading() != drawnLoading_) rebuild();
 }
 
 void LoaderBody::rebuild() {
     drawn_ = loader_->generation();
+    drawnLoading_ = loader_->loading();
     QList<QWidget*> next;
     if (loader_->hasData() && builder_) {
         for (QWidget* w : builder_())
@@ -118,7 +121,12 @@ void LoaderBody::rebuild() {
     }
     while (QLayoutItem* item = contentBox_->takeAt(0)) delete item;
     for (const QPointer<QWidget>& w : std::as_const(shown_))
-        if (w && !next.contains(w.data())) w->deleteLater();
+        if (w && !next.contains(w.data())) {
+            // Out of the page at once; freed once whatever signal is running returns.
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
     shown_.clear();
     for (QWidget* w : next) {
         contentBox_->addWidget(w);

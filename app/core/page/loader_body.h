@@ -58,6 +58,7 @@ private:
     void follow();
     QList<QPointer<QWidget>> shown_;
     quint64 drawn_ = 0;
+    bool drawnLoading_ = false;
     int pulled_ = 0;
     bool refreshing_ = false;
 };

@@ -1,0 +1,41 @@
+#pragma once
+// The page a logged-in user lands on ("/"): the summaries the server enabled
+// for them (zones, the outbound and the return month charts), each under a
+// heading with "View full page" and month buttons. It also starts the
+// once-a-run update check.
+#include <QWidget>
+#include <functional>
+
+#include "core/json/json.h"
+
+#include "core/nav/route_observer.h"
+
+namespace core {
+
+class Loader;
+class LoaderBody;
+
+class HomeScreen : public QWidget, public RouteAware {
+    Q_OBJECT
+public:
+    explicit HomeScreen(QWidget* parent = nullptr);
+    ~HomeScreen() override;
+    Loader& loader() { return *loader_; }
+    void didPopNext() override;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QList<QWidget*> sections();
+    QWidget* heading(const QString& title, const QString& route, const Json* nav);
+
+    Loader* loader_;
+    LoaderBody* body_;
+    bool subscribed_ = false;
+};
+
+// The update check the home page starts (once a run; set by the update feature).
+void setHomeStartHook(std::function<void()> hook);
+
+}  // namespace core
