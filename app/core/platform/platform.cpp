@@ -1,7 +1,11 @@
 #include "core/platform/platform.h"
 
 #include <QDesktopServices>
+#include <QBuffer>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
 
 #include "engine/engine.h"
 
@@ -12,6 +16,45 @@ namespace {
 engine::Engine* g_engine = nullptr;
 FileDialogs* g_dialogs = nullptr;
 UrlLauncher* g_launcher = nullptr;
+ImagePicker* g_picker = nullptr;
+
+// Pictures larger than the request are scaled down and written again as JPEG
+// (PNG stays PNG); smaller ones keep their bytes.
+QByteArray fitImage(const QString& path, const ImageRequest& r) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray original = f.readAll();
+    QBuffer buf;
+    buf.setData(original);
+    QImageReader reader(&buf);
+    const QSize size = reader.size();
+    if (!size.isValid() || (size.width() <= r.maxWidth && size.height() <= r.maxHeight)) return original;
+    reader.setScaledSize(size.scaled(r.maxWidth, r.maxHeight, Qt::KeepAspectRatio));
+    const QImage img = reader.read();
+    if (img.isNull()) return original;
+    QByteArray out;
+    QBuffer outBuf(&out);
+    outBuf.open(QIODevice::WriteOnly);
+    const bool png = path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+    QImageWriter writer(&outBuf, png ? "png" : "jpeg");
+    if (!png) writer.setQuality(r.jpegQuality);
+    return writer.write(img) ? out : original;
+}
+
+class DesktopImagePicker final : public ImagePicker {
+public:
+    void pickFromFiles(const ImageRequest& request, ImagesFn done) override {
+        QStringList paths = QFileDialog::getOpenFileNames(
+            nullptr, {}, {}, QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.webp *.bmp)"));
+        if (request.limit > 0 && paths.size() > request.limit) paths = paths.mid(0, request.limit);
+        QList<PickedImage> images;
+        for (const QString& p : paths) images.append({p, fitImage(p, request)});
+        done(images, {});
+    }
+    void pickFromCamera(const ImageRequest&, ImagesFn done) override {
+        done({}, QString::fromLatin1(kNoCamera));
+    }
+};
 
 class PluginFileDialogs final : public FileDialogs {
 public:
@@ -75,6 +118,13 @@ UrlLauncher& urlLauncher() {
 }
 
 void setFileDialogs(FileDialogs* dialogs) { g_dialogs = dialogs; }
+
+ImagePicker& imagePicker() {
+    static DesktopImagePicker fallback;
+    return g_picker ? *g_picker : fallback;
+}
+
+void setImagePicker(ImagePicker* picker) { g_picker = picker; }
 void setUrlLauncher(UrlLauncher* launcher) { g_launcher = launcher; }
 
 QSettings& preferences() {
