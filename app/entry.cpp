@@ -1,7 +1,6 @@
 // The module's entry point: the host has made the QApplication; build the
 // HTTP client and return the root view.
 #include <QApplication>
-#include <QLabel>
 #include <cstdio>
 
 #include "core/net/api.h"
@@ -19,7 +18,5 @@ extern "C" __attribute__((visibility("default"))) QWidget* quorvelle_app_start(e
         return nullptr;
     }
     core::theme::apply(*qApp);
-    auto start = new QLabel(QStringLiteral("Quorvelle WMS"));
-    start->setAlignment(Qt::AlignCenter);
-    return new core::App(start);
+    return new core::App;
 }

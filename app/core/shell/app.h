@@ -7,17 +7,21 @@
 namespace core {
 
 class MessageArea;
+class Navigator;
 
 class App : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* kTitle = "Quorvelle WMS";
-    explicit App(QWidget* navigator, QWidget* parent = nullptr);
-    QWidget* navigator() const { return navigator_; }
+    // Builds the root navigator (the route table makes every named route) and
+    // pushes the initial route.
+    explicit App(QWidget* parent = nullptr, const QString& initialRoute = QStringLiteral("/"));
+    ~App() override;
+    Navigator* navigator() const { return navigator_; }
     MessageArea* messages() const { return messages_; }
 
 private:
-    QWidget* navigator_;
+    Navigator* navigator_;
     MessageArea* messages_;
 };
 
