@@ -1,0 +1,75 @@
+#include "pages/outbound/outbound_widgets.h"
+
+#include <QMetaObject>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "core/shell/theme.h"
+#include "pages/outbound/outbound_colors.h"
+
+namespace outbound {
+
+namespace {
+QWidget* line(bool horizontal) {
+    auto w = new QWidget;
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, core::theme::kLine);
+    w->setPalette(p);
+    if (horizontal)
+        w->setFixedHeight(1);
+    else
+        w->setFixedWidth(1);
+    return w;
+}
+}  // namespace
+
+QWidget* hDivider() { return line(true); }
+QWidget* vDivider() { return line(false); }
+
+TapCard::TapCard(core::Action onTap, bool selected, QWidget* parent)
+    : core::Card(parent), onTap_(std::move(onTap)), selected_(selected) {
+    if (onTap_) setCursor(Qt::PointingHandCursor);
+}
+
+void TapCard::tap() {
+    // The tap may replace the grid this card sits in: run it once the click is over.
+    if (!onTap_) return;
+    core::Action fn = onTap_;
+    QMetaObject::invokeMethod(this, [fn] { fn(); }, Qt::QueuedConnection);
+}
+
+void TapCard::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(selected_ ? colors::kSelected : core::theme::kWhite);
+    p.drawRoundedRect(QRectF(rect()), core::theme::kCardRadius, core::theme::kCardRadius);
+}
+
+void TapCard::mousePressEvent(QMouseEvent* e) {
+    pressed_ = e->button() == Qt::LeftButton;
+    e->accept();
+}
+
+void TapCard::mouseReleaseEvent(QMouseEvent* e) {
+    const bool inside = rect().contains(e->position().toPoint());
+    if (pressed_ && inside && e->button() == Qt::LeftButton) tap();
+    pressed_ = false;
+    e->accept();
+}
+
+core::KitButton* dangerButton(const QString& text, core::Action onTap) {
+    core::KitButton::Look l;
+    l.font = core::theme::font(14, QFont::Medium);
+    l.fg = core::theme::kWhite;
+    l.bg = colors::kRed;
+    l.radius = 6;
+    l.padding = {14, 0, 14, 0};
+    l.minHeight = 34;
+    l.hover = QColor(255, 255, 255, 24);
+    l.press = QColor(0, 0, 0, 40);
+    return new core::KitButton(text, l, std::move(onTap));
+}
+
+}  // namespace outbound

@@ -1,0 +1,39 @@
+#pragma once
+// Small pieces the outbound views share: thin dividers, the tappable card of
+// the stage, brand and group grids, and a filled red button.
+#include <QColor>
+#include <QWidget>
+
+#include "core/ui/action.h"
+#include "core/ui/card.h"
+#include "core/ui/kit_button.h"
+
+namespace outbound {
+
+// A 1-pixel line in the theme's line colour.
+QWidget* hDivider();
+QWidget* vDivider();
+
+// A card whose whole face is one tap target; `selected` gives it the light picked ground.
+class TapCard : public core::Card {
+    Q_OBJECT
+public:
+    TapCard(core::Action onTap, bool selected, QWidget* parent = nullptr);
+    bool selected() const { return selected_; }
+    void tap();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    core::Action onTap_;
+    bool selected_;
+    bool pressed_ = false;
+};
+
+// A filled red button with white text (confirmations of a destructive step).
+core::KitButton* dangerButton(const QString& text, core::Action onTap);
+
+}  // namespace outbound

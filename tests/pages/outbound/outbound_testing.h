@@ -1,0 +1,111 @@
+#pragma once
+// What the outbound tests share: a window with a navigator and the message
+// area, the fixture server behind the HTTP client, and ways to read what a
+// view shows.
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "core/nav/navigator.h"
+#include "core/net/api.h"
+#include "core/shell/messages.h"
+#include "core/ui/kit_button.h"
+#include "core/ui/table_grid.h"
+#include "core/ui/text.h"
+#include "support/fixture_server.h"
+#include "support/testenv.h"
+
+namespace outbound_testing {
+
+struct Env {
+    fixture::Server server;
+    QTemporaryDir support;
+    QWidget window;
+    core::Navigator* nav = nullptr;
+    core::MessageArea* messages = nullptr;
+
+    bool start() {
+        testenv::isolate();
+        if (!server.start()) return false;
+        if (!core::initApi({QUrl(QString::fromStdString(server.baseUrl())), support.path()})) return false;
+        window.resize(1280, 800);
+        auto box = new QVBoxLayout(&window);
+        box->setContentsMargins(0, 0, 0, 0);
+        nav = new core::Navigator([](const QString& name) {
+            return core::Route::page(new QWidget, {name, {}});
+        });
+        box->addWidget(nav);
+        core::setRootNavigator(nav);
+        messages = new core::MessageArea(&window);
+        window.show();
+        nav->start("/");
+        return true;
+    }
+    // Shows `w` as a page on top of the navigator.
+    void showPage(QWidget* w) {
+        nav->pushPage(w);
+        QCoreApplication::processEvents();
+    }
+    void popToFirst() {
+        nav->popToFirst();
+        QCoreApplication::processEvents();
+    }
+    int count(const std::string& method, const std::string& path) const { return server.count(method, path); }
+    fixture::Request last(const std::string& method, const std::string& path) const {
+        const auto all = server.requests(method, path);
+        return all.empty() ? fixture::Request{} : all.back();
+    }
+};
+
+inline std::string json(const core::Json& j) { return j.dump(); }
+
+// Waits until method+path was asked `n` times in all (with an event loop, so replies land).
+inline bool waitCount(const Env& env, const std::string& method, const std::string& path, int n, int ms = 5000) {
+    return QTest::qWaitFor([&] { return env.count(method, path) >= n; }, ms);
+}
+
+// The texts of the visible text components under `root`, in creation order.
+inline QStringList texts(const QWidget* root) {
+    QStringList out;
+    for (core::Text* t : root->findChildren<core::Text*>())
+        if (t->isVisibleTo(root)) out << t->text();
+    return out;
+}
+
+inline core::Text* findText(const QWidget* root, const QString& text) {
+    for (core::Text* t : root->findChildren<core::Text*>())
+        if (t->isVisibleTo(root) && t->text() == text) return t;
+    return nullptr;
+}
+
+// A visible control by its text, tooltip or accessible name.
+template <class T = QAbstractButton>
+T* findButton(const QWidget* root, const QString& name) {
+    for (T* b : root->findChildren<T*>())
+        if (b->isVisibleTo(root) && (b->text() == name || b->toolTip() == name || b->accessibleName() == name))
+            return b;
+    return nullptr;
+}
+
+// Taps a kit control and lets its queued callback run.
+inline void tap(QAbstractButton* b) {
+    QVERIFY(b);
+    b->click();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+inline core::TableGrid* findTable(const QWidget* root) {
+    for (core::TableGrid* g : root->findChildren<core::TableGrid*>())
+        if (g->isVisibleTo(root)) return g;
+    return nullptr;
+}
+
+inline QStringList headers(const core::TableGrid* g) {
+    QStringList out;
+    for (int c = 0; c < g->columnCount(); ++c) out << g->cellText(-1, c);
+    return out;
+}
+
+}  // namespace outbound_testing
