@@ -4,18 +4,19 @@
 // process was created once the window shows its first frame and exit, and
 // prints the medians: as measured from here (spawn to that line), as the host
 // reported it, and the CPU time of the whole run (a figure that a busy machine
-// leaves alone, where the wall-clock ones grow with the load). Runs offscreen unless QT_QPA_PLATFORM is set; the server
-// address points at a closed port so no network wait can hide in the number.
+// leaves alone, where the wall-clock ones grow with the load). Runs offscreen unless
+// QT_QPA_PLATFORM is set; the server address points at a closed port so no network wait can hide in
+// the number.
 //
 //   bench_startup [path/to/quorvelle_wms] [runs]     (default: 9 runs)
+#include <sys/resource.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -41,7 +42,9 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const QString host = args.size() > 1 ? args[1] : QDir(app.applicationDirPath()).filePath("quorvelle_wms");
+    const QString host = args.size() > 1 && !args[1].isEmpty()
+                             ? args[1]
+                             : QDir(app.applicationDirPath()).filePath("quorvelle_wms");
     const int runs = args.size() > 2 ? std::max(1, args[2].toInt()) : 9;
 
     QTemporaryDir home;  // fresh settings and cookie folders for every run
@@ -73,18 +76,20 @@ int main(int argc, char** argv) {
         out += p.readAllStandardOutput();
         const auto m = line.match(QString::fromUtf8(out));
         if (seen < 0 || !m.hasMatch() || p.exitCode() != 0) {
-            std::fprintf(stderr, "bench_startup: %s gave no first frame (exit %d)\n", qPrintable(host), p.exitCode());
+            std::fprintf(stderr, "bench_startup: %s gave no first frame (exit %d)\n",
+                         qPrintable(host), p.exitCode());
             return 1;
         }
         if (i == 0) continue;
         outside.push_back(seen);
         reported.push_back(m.captured(1).toDouble());
         cpu.push_back(childCpuMs() - cpuBefore);
-        std::printf("run %d: %.1f ms (host says %.1f ms; %.1f ms CPU for the whole run)\n", i, seen, reported.back(),
-                    cpu.back());
+        std::printf("run %d: %.1f ms (host says %.1f ms; %.1f ms CPU for the whole run)\n", i, seen,
+                    reported.back(), cpu.back());
     }
-    std::printf("start to first frame, median of %d runs: %.1f ms measured, %.1f ms reported by the host, "
-                "%.1f ms CPU\n",
-                runs, median(outside), median(reported), median(cpu));
+    std::printf(
+        "start to first frame, median of %d runs: %.1f ms measured, %.1f ms reported by the host, "
+        "%.1f ms CPU\n",
+        runs, median(outside), median(reported), median(cpu));
     return 0;
 }

@@ -20,7 +20,7 @@ struct EngineProject {
 
 class HostWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit HostWindow(EngineProject project);
     ~HostWindow() override;
 
@@ -34,11 +34,11 @@ public:
     // windows (a file dialog) still open.
     void setQuitOnClose(bool quit) { quitOnClose_ = quit; }
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* e) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
-private:
+  private:
     bool handleCreate(QString* why);
     void handleDestroy();
     void setContent(QWidget* view);

@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     qInstallMessageHandler(g_qtHandler);
 
-    host::EngineProject project{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")),
-                                std::move(arguments)};
+    host::EngineProject project{
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data")),
+        std::move(arguments)};
     auto window = std::make_unique<host::HostWindow>(std::move(project));
     QString why;
     if (!window->create(QStringLiteral("quorvelle_wms"), host::kMainWindow, &why)) {
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsEmpty("QUORVELLE_EXIT_AFTER_FIRST_FRAME")) {
         // Runs after the window's own first-frame callback has shown it.
         window->engine().addNextFrameCallback([] {
-            std::printf("quorvelle_wms: first frame after %.1f ms\n", host::platform::millisecondsSinceProcessStart());
+            std::printf("quorvelle_wms: first frame after %.1f ms\n",
+                        host::platform::millisecondsSinceProcessStart());
             std::fflush(stdout);
             QCoreApplication::exit(0);
         });

@@ -81,7 +81,8 @@ std::vector<std::string> argumentsFromArgumentBlock(std::string_view block) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = block.find('\0', start);
-        const std::string_view arg = block.substr(start, end == std::string_view::npos ? block.npos : end - start);
+        const std::string_view arg =
+            block.substr(start, end == std::string_view::npos ? block.npos : end - start);
         if (!program) out.emplace_back(isValidUtf8(arg) ? std::string(arg) : std::string());
         program = false;
         if (end == std::string_view::npos) break;

@@ -1,5 +1,8 @@
+// windows.h goes first: the other system headers need it.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include "host/platform/command_line.h"
 #include "host/platform/unicode.h"

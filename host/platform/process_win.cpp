@@ -1,6 +1,9 @@
+// windows.h goes first: the other system headers need it.
+// clang-format off
 #include <windows.h>
 #include <io.h>
 #include <objbase.h>
+// clang-format on
 
 #include <cstdio>
 #include <iostream>

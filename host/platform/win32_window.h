@@ -11,7 +11,7 @@
 namespace host::platform {
 
 class Win32Window {
-public:
+  public:
     struct Point {
         int x, y;
     };
@@ -37,12 +37,12 @@ public:
     // Set by the owner: destroying the window then ends the message loop.
     bool quitOnClose = false;
 
-protected:
+  protected:
     virtual LRESULT handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     virtual bool handleCreate() { return true; }
     virtual void handleDestroy() {}
 
-private:
+  private:
     static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
     HWND window_ = nullptr;

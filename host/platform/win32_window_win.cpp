@@ -1,5 +1,4 @@
 #include "host/platform/win32_window.h"
-
 #include "host/platform/window_theme.h"
 #include "host/window_geometry.h"
 
@@ -36,7 +35,8 @@ UINT dpiForMonitor(HMONITOR monitor) {
         using GetDpiFn = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
         constexpr int kEffectiveDpi = 0;
         UINT y = 0;
-        if (auto get = procAddress<GetDpiFn>(shcore, "GetDpiForMonitor"); !get || FAILED(get(monitor, kEffectiveDpi, &dpi, &y)))
+        if (auto get = procAddress<GetDpiFn>(shcore, "GetDpiForMonitor");
+            !get || FAILED(get(monitor, kEffectiveDpi, &dpi, &y)))
             dpi = 0;
         FreeLibrary(shcore);
     }
@@ -71,10 +71,11 @@ bool Win32Window::create(const std::wstring& title, const Point& origin, const S
         g_classRegistered = true;
     }
 
-    const UINT dpi = dpiForMonitor(MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST));
+    const UINT dpi =
+        dpiForMonitor(MonitorFromPoint(POINT{origin.x, origin.y}, MONITOR_DEFAULTTONEAREST));
     const WindowRect r = scaleForDpi({origin.x, origin.y, size.width, size.height}, dpi);
-    HWND window = CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, r.x, r.y, r.width, r.height,
-                                  nullptr, nullptr, instance, this);
+    HWND window = CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, r.x, r.y,
+                                  r.width, r.height, nullptr, nullptr, instance, this);
     if (!window) return false;
     applyTheme(reinterpret_cast<std::uintptr_t>(window));
     return handleCreate();
@@ -131,33 +132,34 @@ LRESULT CALLBACK Win32Window::windowProc(HWND window, UINT message, WPARAM wpara
 
 LRESULT Win32Window::handleMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_DESTROY:
-        window_ = nullptr;
-        destroy();
-        if (quitOnClose) PostQuitMessage(0);
-        return 0;
-    case WM_DPICHANGED: {
-        const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-        SetWindowPos(window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        return 0;
-    }
-    case WM_SIZE:
-        if (content_) {
-            const RECT r = clientRect();
-            MoveWindow(content_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+        case WM_DESTROY:
+            window_ = nullptr;
+            destroy();
+            if (quitOnClose) PostQuitMessage(0);
+            return 0;
+        case WM_DPICHANGED: {
+            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                         suggested->right - suggested->left, suggested->bottom - suggested->top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
         }
-        return 0;
-    case WM_ACTIVATE:
-        if (content_) SetFocus(content_);
-        return 0;
-    case WM_DWMCOLORIZATIONCOLORCHANGED:
-        applyTheme(reinterpret_cast<std::uintptr_t>(window));
-        return 0;
-    default:
-        // The handle the message came for: after WM_DESTROY our own is already
-        // cleared, and WM_NCDESTROY still needs the default handling.
-        return DefWindowProcW(window, message, wparam, lparam);
+        case WM_SIZE:
+            if (content_) {
+                const RECT r = clientRect();
+                MoveWindow(content_, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+            }
+            return 0;
+        case WM_ACTIVATE:
+            if (content_) SetFocus(content_);
+            return 0;
+        case WM_DWMCOLORIZATIONCOLORCHANGED:
+            applyTheme(reinterpret_cast<std::uintptr_t>(window));
+            return 0;
+        default:
+            // The handle the message came for: after WM_DESTROY our own is already
+            // cleared, and WM_NCDESTROY still needs the default handling.
+            return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

@@ -13,7 +13,7 @@ using namespace host::platform;
 
 class PlatformTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void utf8FromUtf16Converts_data();
     void utf8FromUtf16Converts();
     void utf8FromNullIsEmpty();
@@ -35,10 +35,15 @@ void PlatformTest::utf8FromUtf16Converts_data() {
     QTest::newRow("empty") << QString() << QByteArray();
     QTest::newRow("ascii") << QStringLiteral("b c") << QByteArray("b c");
     QTest::newRow("two-byte") << QStringLiteral("Gudang Ä") << QByteArray("Gudang \xC3\x84");
-    QTest::newRow("three-byte") << QStringLiteral("倉庫 €") << QByteArray("\xE5\x80\x89\xE5\xBA\xAB \xE2\x82\xAC");
-    QTest::newRow("surrogate pair") << QString::fromUtf16(u"x\U0001F4E6") << QByteArray("x\xF0\x9F\x93\xA6");
+    QTest::newRow("three-byte") << QStringLiteral("倉庫 €")
+                                << QByteArray("\xE5\x80\x89\xE5\xBA\xAB \xE2\x82\xAC");
+    QTest::newRow("surrogate pair")
+        << QString::fromUtf16(u"x\U0001F4E6") << QByteArray("x\xF0\x9F\x93\xA6");
     QTest::newRow("lone high at end") << QString::fromUtf16(u"ab\xD83D") << QByteArray();
-    QTest::newRow("lone high then letter") << QString::fromUtf16(u"\xD83D" u"a") << QByteArray();
+    QTest::newRow("lone high then letter") << QString::fromUtf16(
+                                                  u"\xD83D"
+                                                  u"a")
+                                           << QByteArray();
     QTest::newRow("lone low") << QString::fromUtf16(u"a\xDCA6") << QByteArray();
     QTest::newRow("pair reversed") << QString::fromUtf16(u"\xDCA6\xD83D") << QByteArray();
 }
@@ -50,7 +55,9 @@ void PlatformTest::utf8FromUtf16Converts() {
     QCOMPARE(QByteArray::fromStdString(utf8FromUtf16(text.c_str())), utf8);
 }
 
-void PlatformTest::utf8FromNullIsEmpty() { QCOMPARE(utf8FromUtf16(static_cast<const char16_t*>(nullptr)), std::string()); }
+void PlatformTest::utf8FromNullIsEmpty() {
+    QCOMPARE(utf8FromUtf16(static_cast<const char16_t*>(nullptr)), std::string());
+}
 
 void PlatformTest::utf8Validity_data() {
     QTest::addColumn<QByteArray>("bytes");
@@ -77,29 +84,33 @@ void PlatformTest::utf8Validity() {
 void PlatformTest::windowsCommandLineSplits_data() {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QStringList>("argv");  // program name first
-    QTest::newRow("quoted blank") << QStringLiteral(R"(prog a "b c")") << QStringList{"prog", "a", "b c"};
+    QTest::newRow("quoted blank") << QStringLiteral(R"(prog a "b c")")
+                                  << QStringList{"prog", "a", "b c"};
     QTest::newRow("program only") << QStringLiteral("prog") << QStringList{"prog"};
     QTest::newRow("trailing blanks") << QStringLiteral("prog a \t ") << QStringList{"prog", "a"};
-    QTest::newRow("tabs separate") << QStringLiteral("prog\ta\t\tb") << QStringList{"prog", "a", "b"};
+    QTest::newRow("tabs separate")
+        << QStringLiteral("prog\ta\t\tb") << QStringList{"prog", "a", "b"};
     QTest::newRow("quoted program with blank")
         << QStringLiteral(R"("C:\Program Files\Q\quorvelle_wms.exe" x)")
         << QStringList{R"(C:\Program Files\Q\quorvelle_wms.exe)", "x"};
     QTest::newRow("program keeps backslash quote")
         << QStringLiteral(R"(C:\q\"x y)") << QStringList{R"(C:\q\"x)", "y"};
-    QTest::newRow("empty quoted argument") << QStringLiteral(R"(prog "" b)") << QStringList{"prog", "", "b"};
-    QTest::newRow("quotes inside a word") << QStringLiteral(R"(prog a\\b d"e f"g h)")
-                                          << QStringList{"prog", R"(a\\b)", "de fg", "h"};
+    QTest::newRow("empty quoted argument")
+        << QStringLiteral(R"(prog "" b)") << QStringList{"prog", "", "b"};
+    QTest::newRow("quotes inside a word")
+        << QStringLiteral(R"(prog a\\b d"e f"g h)") << QStringList{"prog", R"(a\\b)", "de fg", "h"};
     QTest::newRow("odd backslashes escape the quote")
         << QStringLiteral(R"(prog a\\\"b c d)") << QStringList{"prog", R"(a\"b)", "c", "d"};
     QTest::newRow("even backslashes keep quoting")
         << QStringLiteral(R"(prog a\\\\"b c" d e)") << QStringList{"prog", R"(a\\b c)", "d", "e"};
-    QTest::newRow("trailing backslash of a folder") << QStringLiteral(R"(prog C:\data\ x)")
-                                                    << QStringList{"prog", R"(C:\data\)", "x"};
+    QTest::newRow("trailing backslash of a folder")
+        << QStringLiteral(R"(prog C:\data\ x)") << QStringList{"prog", R"(C:\data\)", "x"};
     QTest::newRow("doubled quote inside quotes ends them")
         << QStringLiteral(R"(prog a"b"" c d)") << QStringList{"prog", R"(ab")", "c", "d"};
-    QTest::newRow("three quotes give one") << QStringLiteral(R"(prog """a b""")")
-                                           << QStringList{"prog", R"("a)", R"(b")"};
-    QTest::newRow("unclosed quote runs to the end") << QStringLiteral(R"(prog "a b)") << QStringList{"prog", "a b"};
+    QTest::newRow("three quotes give one")
+        << QStringLiteral(R"(prog """a b""")") << QStringList{"prog", R"("a)", R"(b")"};
+    QTest::newRow("unclosed quote runs to the end")
+        << QStringLiteral(R"(prog "a b)") << QStringList{"prog", "a b"};
     QTest::newRow("non-ASCII") << QStringLiteral("prog Gudang\u00A0倉庫 \U0001F4E6")
                                << QStringList{"prog", "Gudang\u00A0倉庫", "\U0001F4E6"};
 }
@@ -107,8 +118,8 @@ void PlatformTest::windowsCommandLineSplits_data() {
 void PlatformTest::windowsCommandLineSplits() {
     QFETCH(QString, line);
     QFETCH(QStringList, argv);
-    const auto parts =
-        splitWindowsCommandLine(std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()), line.size()));
+    const auto parts = splitWindowsCommandLine(
+        std::u16string_view(reinterpret_cast<const char16_t*>(line.utf16()), line.size()));
     QStringList got;
     for (const auto& p : parts) got << QString::fromUtf16(p.data(), p.size());
     QCOMPARE(got, argv);
@@ -117,14 +128,17 @@ void PlatformTest::windowsCommandLineSplits() {
 void PlatformTest::argumentBlockDropsProgramName_data() {
     QTest::addColumn<QByteArray>("block");
     QTest::addColumn<QStringList>("args");
-    QTest::addColumn<int>("count");  // QStringList can't tell "" from an invalid argument made empty
+    QTest::addColumn<int>(
+        "count");  // QStringList can't tell "" from an invalid argument made empty
     QTest::newRow("nothing") << QByteArray() << QStringList{} << 0;
     QTest::newRow("program only") << QByteArray("prog\0", 5) << QStringList{} << 0;
     QTest::newRow("arguments") << QByteArray("prog\0a\0b c\0", 11) << QStringList{"a", "b c"} << 2;
-    QTest::newRow("empty arguments kept") << QByteArray("prog\0\0b\0\0", 9) << QStringList{"", "b", ""} << 3;
+    QTest::newRow("empty arguments kept")
+        << QByteArray("prog\0\0b\0\0", 9) << QStringList{"", "b", ""} << 3;
     QTest::newRow("no final terminator") << QByteArray("prog\0a", 6) << QStringList{"a"} << 1;
     QTest::newRow("invalid UTF-8 becomes empty")
-        << QByteArray("prog\0ok\0Gudang \xC4\0\xE5\x80\x89\0", 21) << QStringList{"ok", "", "倉"} << 3;
+        << QByteArray("prog\0ok\0Gudang \xC4\0\xE5\x80\x89\0", 21) << QStringList{"ok", "", "倉"}
+        << 3;
 }
 
 void PlatformTest::argumentBlockDropsProgramName() {

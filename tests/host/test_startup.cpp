@@ -32,30 +32,31 @@ struct Run {
 
 // The program folder: the host executable with data/ beside it.
 class HostFolder {
-public:
+  public:
     enum class Module { Probe, NoEntry, NotALibrary, Missing };
 
     explicit HostFolder(Module module) {
         QVERIFY(dir_.isValid());
         QVERIFY(QFile::copy(QStringLiteral(HOST_EXE), exe()));
-        QVERIFY(QFile::setPermissions(exe(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(
+            QFile::setPermissions(exe(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("data")));
         const QString app = dir_.filePath(QStringLiteral("data/app.so"));
         switch (module) {
-        case Module::Probe:
-            QVERIFY(QFile::copy(QStringLiteral(PROBE_MODULE), app));
-            break;
-        case Module::NoEntry:
-            QVERIFY(QFile::copy(QStringLiteral(PROBE_NO_ENTRY_MODULE), app));
-            break;
-        case Module::NotALibrary: {
-            QFile f(app);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write("not a shared library\n");
-            break;
-        }
-        case Module::Missing:
-            break;
+            case Module::Probe:
+                QVERIFY(QFile::copy(QStringLiteral(PROBE_MODULE), app));
+                break;
+            case Module::NoEntry:
+                QVERIFY(QFile::copy(QStringLiteral(PROBE_NO_ENTRY_MODULE), app));
+                break;
+            case Module::NotALibrary: {
+                QFile f(app);
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.write("not a shared library\n");
+                break;
+            }
+            case Module::Missing:
+                break;
         }
     }
 
@@ -86,7 +87,7 @@ public:
         return r;
     }
 
-private:
+  private:
     QTemporaryDir dir_;
 };
 
@@ -96,7 +97,7 @@ QString hexOf(const QString& s) { return QString::fromLatin1(s.toUtf8().toHex())
 
 class StartupTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void moduleGetsArgumentsAndWindowShowsAfterFirstFrame();
     void startUpFailsWithExitCodeOne_data();
     void startUpFailsWithExitCodeOne();
@@ -108,7 +109,8 @@ private slots:
 void StartupTest::moduleGetsArgumentsAndWindowShowsAfterFirstFrame() {
     HostFolder folder(HostFolder::Module::Probe);
     const QStringList args{QStringLiteral("alpha"), QStringLiteral("two words"), QString(),
-                           QStringLiteral("Gudang Jakarta – 倉庫 \U0001F4E6"), QStringLiteral("--flag=x")};
+                           QStringLiteral("Gudang Jakarta – 倉庫 \U0001F4E6"),
+                           QStringLiteral("--flag=x")};
     const Run r = folder.run(args);
     QCOMPARE(r.status, QProcess::NormalExit);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
@@ -130,7 +132,8 @@ void StartupTest::moduleGetsArgumentsAndWindowShowsAfterFirstFrame() {
     // Drawn while hidden, filling the window; shown only after that frame, in normal state.
     QCOMPARE(r.value("first-paint"), QStringLiteral("visible=0 size=1280x720"));
     QCOMPARE(r.value("frame"), QStringLiteral("visible=0"));
-    QCOMPARE(r.value("shown"), QStringLiteral("visible=1 maximized=0 title=quorvelle_wms pos=10,10 size=1280x720"));
+    QCOMPARE(r.value("shown"),
+             QStringLiteral("visible=1 maximized=0 title=quorvelle_wms pos=10,10 size=1280x720"));
     QVERIFY(r.indexOf("first-paint") < r.indexOf("frame"));
     QVERIFY(r.indexOf("frame") < r.indexOf("shown"));
 
@@ -144,18 +147,21 @@ void StartupTest::startUpFailsWithExitCodeOne_data() {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<QString>("message");  // what stderr must say
     QTest::addColumn<bool>("namesModule");
-    QTest::newRow("no module") << int(HostFolder::Module::Missing) << QString() << QStringLiteral("offscreen")
+    QTest::newRow("no module") << int(HostFolder::Module::Missing) << QString()
+                               << QStringLiteral("offscreen")
                                << QStringLiteral("application module not found") << true;
-    QTest::newRow("not a library") << int(HostFolder::Module::NotALibrary) << QString()
-                                   << QStringLiteral("offscreen") << QStringLiteral("cannot be loaded") << true;
-    QTest::newRow("no entry point") << int(HostFolder::Module::NoEntry) << QString() << QStringLiteral("offscreen")
-                                    << QStringLiteral("has no entry point quorvelle_app_start") << true;
-    QTest::newRow("entry returns null") << int(HostFolder::Module::Probe) << QStringLiteral("null")
-                                        << QStringLiteral("offscreen") << QStringLiteral("did not create its view")
-                                        << true;
-    QTest::newRow("no window system") << int(HostFolder::Module::Probe) << QString()
-                                      << QStringLiteral("no-such-platform")
-                                      << QStringLiteral("the window cannot be created: ") << false;
+    QTest::newRow("not a library")
+        << int(HostFolder::Module::NotALibrary) << QString() << QStringLiteral("offscreen")
+        << QStringLiteral("cannot be loaded") << true;
+    QTest::newRow("no entry point")
+        << int(HostFolder::Module::NoEntry) << QString() << QStringLiteral("offscreen")
+        << QStringLiteral("has no entry point quorvelle_app_start") << true;
+    QTest::newRow("entry returns null")
+        << int(HostFolder::Module::Probe) << QStringLiteral("null") << QStringLiteral("offscreen")
+        << QStringLiteral("did not create its view") << true;
+    QTest::newRow("no window system")
+        << int(HostFolder::Module::Probe) << QString() << QStringLiteral("no-such-platform")
+        << QStringLiteral("the window cannot be created: ") << false;
 }
 
 void StartupTest::startUpFailsWithExitCodeOne() {
@@ -181,17 +187,20 @@ void StartupTest::startUpFailsWithExitCodeOne() {
 
 void StartupTest::exitsAfterFirstFrameWhenAsked() {
     HostFolder folder(HostFolder::Module::Probe);
-    const Run r = folder.run({}, {{QStringLiteral("QUORVELLE_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1")},
-                                  {QStringLiteral("PROBE_MODE"), QStringLiteral("stay")}});
+    const Run r =
+        folder.run({}, {{QStringLiteral("QUORVELLE_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1")},
+                        {QStringLiteral("PROBE_MODE"), QStringLiteral("stay")}});
     QCOMPARE(r.status, QProcess::NormalExit);
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-    const auto match = QRegularExpression(QStringLiteral("^quorvelle_wms: first frame after ([0-9.]+) ms$"))
-                           .match(r.out.value(r.out.size() - 1));
+    const auto match =
+        QRegularExpression(QStringLiteral("^quorvelle_wms: first frame after ([0-9.]+) ms$"))
+            .match(r.out.value(r.out.size() - 1));
     QVERIFY2(match.hasMatch(), qPrintable(r.out.join(u'\n')));
     // Reported after the window was shown; the kernel's start time is kept in 10 ms ticks.
     QVERIFY(r.indexOf("frame") >= 0);
     const double ms = match.captured(1).toDouble();
-    QVERIFY2(ms > 0 && ms <= r.wallMs + 10, qPrintable(QStringLiteral("%1 ms reported, %2 ms run").arg(ms).arg(r.wallMs)));
+    QVERIFY2(ms > 0 && ms <= r.wallMs + 10,
+             qPrintable(QStringLiteral("%1 ms reported, %2 ms run").arg(ms).arg(r.wallMs)));
 }
 
 QTEST_GUILESS_MAIN(StartupTest)

@@ -27,54 +27,54 @@ void say(const std::string& line) {
 
 std::string describe(const engine::MethodResult& r) {
     switch (r.kind()) {
-    case engine::MethodResult::Kind::Success:
-        if (r.value().isInt()) return "success int " + std::to_string(r.value().toInt());
-        return "success other";
-    case engine::MethodResult::Kind::Error:
-        return "error " + r.errorCode() + " " + r.errorMessage();
-    case engine::MethodResult::Kind::NotImplemented:
-        return "notImplemented";
+        case engine::MethodResult::Kind::Success:
+            if (r.value().isInt()) return "success int " + std::to_string(r.value().toInt());
+            return "success other";
+        case engine::MethodResult::Kind::Error:
+            return "error " + r.errorCode() + " " + r.errorMessage();
+        case engine::MethodResult::Kind::NotImplemented:
+            return "notImplemented";
     }
     return "?";
 }
 
 std::string call(engine::Engine* engine, const std::string& method, const engine::Map& args) {
     std::string reply = "no reply";
-    engine->channels().channel("quorvelle/update").invokeMethod(method, args, [&](const engine::MethodResult& r) {
-        reply = describe(r);
-    });
+    engine->channels()
+        .channel("quorvelle/update")
+        .invokeMethod(method, args, [&](const engine::MethodResult& r) { reply = describe(r); });
     return reply;
 }
 
 class ProbeView : public QWidget {
-public:
+  public:
     explicit ProbeView(engine::Engine* engine) : engine_(engine) {}
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         if (painted_) return;
         painted_ = true;
-        say("first-paint: visible=" + std::to_string(window()->isVisible()) + " size=" + std::to_string(width()) +
-            "x" + std::to_string(height()));
+        say("first-paint: visible=" + std::to_string(window()->isVisible()) +
+            " size=" + std::to_string(width()) + "x" + std::to_string(height()));
     }
 
-public:
+  public:
     void frameDrawn(bool stay) {
         say("frame: visible=" + std::to_string(window()->isVisible()));
         // The host shows the window from its own callback, which runs after this one.
         QTimer::singleShot(0, this, [this, stay] {
             QWidget* w = window();
             say("shown: visible=" + std::to_string(w->isVisible()) + " maximized=" +
-                std::to_string(w->isMaximized()) + " title=" + w->windowTitle().toStdString() + " pos=" +
-                std::to_string(w->x()) + "," + std::to_string(w->y()) + " size=" + std::to_string(w->width()) +
-                "x" + std::to_string(w->height()));
+                std::to_string(w->isMaximized()) + " title=" + w->windowTitle().toStdString() +
+                " pos=" + std::to_string(w->x()) + "," + std::to_string(w->y()) +
+                " size=" + std::to_string(w->width()) + "x" + std::to_string(w->height()));
             if (stay) return;
             w->close();
             say("after-close: " + call(engine_, "versionCode", {}));
         });
     }
 
-private:
+  private:
     engine::Engine* engine_;
     bool painted_ = false;
 };
@@ -82,17 +82,20 @@ private:
 }  // namespace
 
 #ifndef PROBE_NO_ENTRY
-extern "C" __attribute__((visibility("default"))) QWidget* quorvelle_app_start(engine::Engine* engine) {
+extern "C" __attribute__((visibility("default"))) QWidget* quorvelle_app_start(
+    engine::Engine* engine) {
     const QByteArray mode = qgetenv("PROBE_MODE");
     if (mode == "null") return nullptr;
 
     for (const std::string& a : engine->startArguments)
         say("arg: " + QByteArray::fromStdString(a).toHex().toStdString());
-    say(std::string("plugins: file_selector=") + (engine->plugin<engine::FileDialogPlugin>() ? "1" : "0") +
+    say(std::string("plugins: file_selector=") +
+        (engine->plugin<engine::FileDialogPlugin>() ? "1" : "0") +
         " url_launcher=" + (engine->plugin<engine::UrlLauncherPlugin>() ? "1" : "0"));
     say("call versionCode: " + call(engine, "versionCode", {}));
     say("call versionCode+args: " +
-        call(engine, "versionCode", {{"build", engine::Value(99)}, {"force", engine::Value(true)}}));
+        call(engine, "versionCode",
+             {{"build", engine::Value(99)}, {"force", engine::Value(true)}}));
     say("call version: " + call(engine, "version", {}));
     say("call (empty): " + call(engine, "", {}));
 
