@@ -104,6 +104,20 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("%PDF-1.4"));
     }
 
+    // A failed download keeps the server's sentence and leaves no file; an
+    // unwritable target fails instead of reporting a download that never landed.
+    void downloadFailures() {
+        server_.on("GET", "/files/gone.pdf", fixture::Reply::code(404, R"({"error":"Ticket not found."})"));
+        QTemporaryDir dir;
+        const ApiResult r = wait(apiClient().download("/files/gone.pdf", dir.filePath("gone.pdf")), this);
+        QVERIFY(!r.ok);
+        QCOMPARE(core::errorText(r), QStringLiteral("Ticket not found."));
+        QVERIFY(!QFile::exists(dir.filePath("gone.pdf")));
+        const ApiResult w = wait(apiClient().download("/files/a.pdf", dir.filePath("no/such/folder/a.pdf")), this);
+        QVERIFY(!w.ok);
+        QCOMPARE(w.error, ApiResult::Error::Other);
+    }
+
     void errorText_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("body");

@@ -19,11 +19,12 @@
 #include "core/ui/month_chart.h"
 #include "core/ui/text.h"
 #include "core/ui/zone_grid.h"
+#include "core/update/update_check.h"
 
 namespace core {
 
 namespace {
-std::function<void()> g_startHook;
+std::function<void()> g_startHook = [] { startUpdateCheck(); };
 
 QWidget* gap(int h) {
     auto w = new QWidget;

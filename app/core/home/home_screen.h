@@ -35,7 +35,8 @@ private:
     bool subscribed_ = false;
 };
 
-// The update check the home page starts (once a run; set by the update feature).
+// What the home page starts after its first fetch: the once-a-run update check
+// (tests put their own in place).
 void setHomeStartHook(std::function<void()> hook);
 
 }  // namespace core

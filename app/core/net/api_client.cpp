@@ -182,7 +182,16 @@ ApiCall ApiClient::send(const QByteArray& method, const QString& path, const Que
     std::shared_ptr<QFile> file;
     if (!downloadPath.isEmpty()) {
         file = std::make_shared<QFile>(downloadPath);
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) file.reset();
+        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            // Nowhere to put the body: fail now rather than report a download that never landed.
+            const QString why = QStringLiteral("Cannot write %1: %2").arg(downloadPath, file->errorString());
+            reply->abort();
+            reply->deleteLater();
+            state->result = ApiResult::otherError(why);
+            state->result->method = QString::fromLatin1(method);
+            state->result->path = path;
+            return ApiCall(state);
+        }
     }
 
     // Connect time-out until the request is out, then the receive time-out,
@@ -207,7 +216,11 @@ ApiCall ApiClient::send(const QByteArray& method, const QString& path, const Que
                              if (ctx && fn) fn(received, total);
                      });
     if (file) {
+        // Only a successful body goes to the file; an error body stays in the
+        // reply so the caller can read why.
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, file] {
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (status < 200 || status > 299) return;
             const QByteArray chunk = reply->readAll();
             if (file->write(chunk) != chunk.size()) reply->abort();
         });
@@ -224,11 +237,13 @@ ApiCall ApiClient::send(const QByteArray& method, const QString& path, const Que
         r.hasReply = statusAttr.isValid();
         r.status = r.hasReply ? statusAttr.toInt() : 0;
         r.headers = reply->rawHeaderPairs();
-        if (file) {
-            file->write(reply->readAll());
+        const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+        if (file && r.status >= 200 && r.status <= 299) {
+            file->write(rest);
             file->close();
         } else {
-            r.body = reply->readAll();
+            if (file) file->close();
+            r.body = rest;
         }
         if (!opt.bytes && !r.body.isEmpty()) {
             if (auto j = parseJson(r.body)) r.data = std::move(*j);
