@@ -28,8 +28,8 @@ bool HostWindow::create(const QString& title, const WindowRect& frame, QString* 
     setWindowTitle(title);
     move(frame.x, frame.y);  // the frame's corner, as a native window's origin is
     resize(frame.width, frame.height);
-    platform::applyTheme(
-        static_cast<std::uintptr_t>(winId()));  // makes the native window, still hidden
+    // winId() makes the native window, still hidden.
+    platform::applyTheme(static_cast<std::uintptr_t>(winId()));
     return handleCreate(why);
 }
 
