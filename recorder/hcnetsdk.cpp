@@ -230,6 +230,7 @@ struct Sdk {
     std::map<std::int32_t, Session> sessions;
     std::map<std::int32_t, std::shared_ptr<SdkStream>> streams;
     std::map<std::string, int> failures;  // ip + user: wrong passwords in a row
+    const Config* failuresOf = nullptr;   // a new configuration starts with none
 };
 
 Sdk& sdk() {
@@ -373,6 +374,10 @@ std::int32_t HIK_CALL NET_DVR_Login_V40(HikLoginInfo* login, HikDeviceInfo* devi
     for (const auto& x : rec->users)
         if (x.user == user) u = &x;
     std::lock_guard lock(sdk().m);
+    if (sdk().failuresOf != config.get()) {
+        sdk().failures.clear();
+        sdk().failuresOf = config.get();
+    }
     int& failures = sdk().failures[ip + "\n" + user];
     if (u && (u->locked || (rec->lockAfterFailures > 0 && failures >= rec->lockAfterFailures)))
         return failId(kErrLocked);

@@ -121,11 +121,14 @@ public:
         return true;
     }
 
+    // Pausing waits for a picture being decoded, so the shown picture stays put
+    // once it returns (unless called from the decode callback itself).
     bool pause(bool on) {
-        std::lock_guard lock(m_);
+        std::unique_lock lock(m_);
         if (!open_) return false;
         paused_ = on;
         cv_.notify_all();
+        if (on && std::this_thread::get_id() != thread_.get_id()) cv_.wait(lock, [&] { return !decoding_; });
         return true;
     }
 
@@ -191,6 +194,7 @@ private:
                 }
                 data = std::move(queue_.front());
                 queue_.pop_front();
+                decoding_ = true;
                 key = key_;
                 encrypted = header_.encrypted != 0;
                 due += std::chrono::microseconds(1000000 / header_.fps) / (1 << fast_);
@@ -198,6 +202,7 @@ private:
             FramePacket p;
             if (!decode(data, p, key, encrypted)) {
                 count("undecodable");
+                finishPicture();
                 continue;
             }
             HikFrameInfo info{};
@@ -230,14 +235,21 @@ private:
                    user, 0);
                 count("decodeCallbacks");
             }
+            finishPicture();
         }
+    }
+
+    void finishPicture() {
+        std::lock_guard lock(m_);
+        decoding_ = false;
+        cv_.notify_all();
     }
 
     const std::int32_t id_;
     std::mutex m_;
     std::condition_variable cv_;
     std::thread thread_;
-    bool open_ = false, fileMode_ = false, paused_ = false, stop_ = false;
+    bool open_ = false, fileMode_ = false, paused_ = false, stop_ = false, decoding_ = false;
     int fast_ = 0;
     StreamHeader header_;
     std::size_t capacity_ = 1;

@@ -306,7 +306,6 @@ private slots:
                                                   {"start", timeList(from)}, {"end", timeList(from + 1200)}}));
         QVERIFY2(r.ok(), r.errorMessage().c_str());
         const std::int64_t id = r.value().toInt();
-        QCOMPARE(calls("PlayM4_SetStreamOpenMode").empty(), false);
         QVERIFY(rig.waitStamp(id));
         JCOMPARE(calls("PlayM4_SetStreamOpenMode").at(0)["mode"], HIK_STREAM_FILE);
 
@@ -318,13 +317,7 @@ private slots:
         QVERIFY(rig.call("pause", args({{"textureId", id}, {"paused", true}})).ok());
         QCOMPARE(countCode(HIK_PLAY_PAUSE), 1);
         JCOMPARE(calls("PlayM4_Pause").back()["pause"], 1);
-        // A picture already in the player's hands may still land; then nothing moves.
-        std::uint32_t frozen = 0;
-        QVERIFY(rig.pumpUntil([&] {
-            frozen = rig.stamp(id)->index;
-            QTest::qSleep(100);
-            return rig.stamp(id)->index == frozen;
-        }));
+        const std::uint32_t frozen = rig.stamp(id)->index;
         QTest::qWait(300);
         QCOMPARE(rig.stamp(id)->index, frozen);
         QCOMPARE(rig.call("time", args({{"textureId", id}})).value(),
