@@ -16,7 +16,7 @@
 #include "core/net/open_web.h"
 #include "core/platform/platform.h"
 #include "core/shell/server_down_banner.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -43,19 +43,17 @@ ApiResult wait(const ApiCall& call, QObject* ctx) {
 
 class ApiTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
-    QTemporaryDir support_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), support_.path()}));
+        QVERIFY(app_.start());
     }
 
     void buildsOnce() {
         QString why;
-        QVERIFY(!initApi({QUrl(QString::fromStdString(server_.baseUrl())), support_.path()}, &why));
+        QVERIFY(!initApi({app_.url(), app_.support.path()}, &why));
         QVERIFY(!why.isEmpty());
     }
 

@@ -13,7 +13,7 @@
 #include "core/ui/kit_button.h"
 #include "core/ui/month_chart.h"
 #include "core/ui/text.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -49,14 +49,12 @@ QByteArray readFixture(const QString& name) {
 
 class HomeTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
-    QTemporaryDir support_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), support_.path()}));
+        QVERIFY(app_.start());
         session().setMe(Json::parse(R"({"user":{"fullName":"a"},"pageAccess":{"home":true}})"));
     }
 

@@ -12,7 +12,7 @@
 #include "core/registry/routes.h"
 #include "core/session/session.h"
 #include "core/ui/text.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -40,15 +40,13 @@ QString pagerText(QWidget* page) {
 
 class JsonPageTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
-    QTemporaryDir support_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
     Navigator* nav_ = nullptr;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), support_.path()}));
+        QVERIFY(app_.start());
         session().setMe(Json::parse(R"({"user":{"fullName":"a"},"pageAccess":{"home":true}})"));
         server_.on("GET", "/", fixture::Reply::json(R"({"data":{}})"));
     }

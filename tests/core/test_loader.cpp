@@ -8,7 +8,7 @@
 #include "core/page/loader.h"
 #include "core/page/loader_body.h"
 #include "core/ui/text.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -34,14 +34,12 @@ QString shownError(LoaderBody& body) {
 
 class LoaderTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
-    QTemporaryDir support_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), support_.path()}));
+        QVERIFY(app_.start());
     }
 
     void init() { server_.clearLog(); }

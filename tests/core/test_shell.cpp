@@ -15,7 +15,7 @@
 #include "core/shell/path_observer.h"
 #include "core/shell/sidebar.h"
 #include "core/ui/text.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -49,15 +49,13 @@ Text* textIn(QWidget* w, const QString& t) {
 
 class ShellTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
-    QTemporaryDir support_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
         server_.on("GET", "/", fixture::Reply::json(R"({"data":{}})"));
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), support_.path()}));
+        QVERIFY(app_.start());
     }
 
     void init() {

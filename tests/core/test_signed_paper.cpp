@@ -8,7 +8,7 @@
 #include "core/platform/platform.h"
 #include "core/ui/signed_paper_form.h"
 #include "core/ui/text.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -46,16 +46,14 @@ QList<platform::PickedImage> photos(int n, const QString& prefix = "C:\\scans\\p
 
 class SignedPaperTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
-    QTemporaryDir support_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
     FakePicker picker_;
     FakeDialogs dialogs_;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), support_.path()}));
+        QVERIFY(app_.start());
         platform::setImagePicker(&picker_);
         platform::setFileDialogs(&dialogs_);
     }

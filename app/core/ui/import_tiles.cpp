@@ -10,48 +10,9 @@
 #include "core/ui/formats.h"
 #include "core/ui/headings.h"
 #include "core/ui/text.h"
+#include "core/ui/width_row.h"
 
 namespace core {
-
-namespace {
-
-// Tiles at the width the rule gives, 12 apart both ways, wrapping.
-class TileRow : public QWidget {
-public:
-    TileRow(QList<QWidget*> tiles, int perRow) : tiles_(std::move(tiles)), perRow_(perRow) {
-        for (QWidget* t : tiles_) t->setParent(this);
-        QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        p.setHeightForWidth(true);
-        setSizePolicy(p);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return place(w, false); }
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
-private:
-    int place(int width, bool apply) const {
-        const int per = tilesPerRow(perRow_, width);
-        const int w = int(std::floor(tileWidth(perRow_, width)));
-        int y = 0, lineH = 0;
-        for (int i = 0; i < tiles_.size(); ++i) {
-            if (i > 0 && i % per == 0) {
-                y += lineH + 12;
-                lineH = 0;
-            }
-            const int h = tiles_[i]->sizeHint().height();
-            if (apply) tiles_[i]->setGeometry((i % per) * (w + 12), y, w, h);
-            lineH = std::max(lineH, h);
-        }
-        return y + lineH;
-    }
-    QList<QWidget*> tiles_;
-    int perRow_;
-};
-
-}  // namespace
 
 int tilesPerRow(int perRow, double width) { return width >= 560 ? std::max(1, perRow) : 2; }
 
@@ -75,7 +36,8 @@ QWidget* countTiles(const QList<CountTile>& tiles, int perRow) {
         col->addWidget(value);
         cards << siteCard(inner, 12);
     }
-    return new TileRow(cards, perRow);
+    const int n = int(cards.size());
+    return new WidthRow(cards, [perRow, n](double w, double) { return QList<double>(n, tileWidth(perRow, w)); }, 12);
 }
 
 QWidget* importButton(const QString& label, const QString& url) {

@@ -159,26 +159,17 @@ void SignedPaperForm::addPictures(const QList<std::pair<QString, QByteArray>>& p
 
 void SignedPaperForm::choosePhotos() {
     if (busy_) return;
-    QPointer<SignedPaperForm> self(this);
-    platform::imagePicker().pickFromFiles(pictureRequest(kMaxPhotos), [self](QList<platform::PickedImage> images,
-                                                                            QString failure) {
-        if (!self) return;
-        if (!failure.isEmpty()) {
-            self->setMessage(QStringLiteral("Could not get the photo: ") + failure, true);
-            self->redraw();
-            return;
-        }
-        QList<std::pair<QString, QByteArray>> pictures;
-        for (const auto& img : images) pictures.append({img.path, img.bytes});
-        self->addPictures(pictures);
-    });
+    platform::imagePicker().pickFromFiles(pictureRequest(kMaxPhotos), picked());
 }
 
 void SignedPaperForm::takePhoto() {
     if (busy_) return;
+    platform::imagePicker().pickFromCamera(pictureRequest(1), picked());
+}
+
+platform::ImagesFn SignedPaperForm::picked() {
     QPointer<SignedPaperForm> self(this);
-    platform::imagePicker().pickFromCamera(pictureRequest(1), [self](QList<platform::PickedImage> images,
-                                                                    QString failure) {
+    return [self](QList<platform::PickedImage> images, QString failure) {
         if (!self) return;
         if (!failure.isEmpty()) {
             self->setMessage(QStringLiteral("Could not get the photo: ") + failure, true);
@@ -188,7 +179,7 @@ void SignedPaperForm::takePhoto() {
         QList<std::pair<QString, QByteArray>> pictures;
         for (const auto& img : images) pictures.append({img.path, img.bytes});
         self->addPictures(pictures);
-    });
+    };
 }
 
 void SignedPaperForm::clear() {

@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "core/platform/platform.h"
+
 namespace core {
 
 class Text;
@@ -44,6 +46,8 @@ public:
     static QString imageMime(const QString& name);
 
 private:
+    // What the picker's answer does to the form (photos and camera alike).
+    platform::ImagesFn picked();
     void addPictures(const QList<std::pair<QString, QByteArray>>& pictures);
     void setMessage(const QString& text, bool error);
     void redraw();

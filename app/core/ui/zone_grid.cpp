@@ -12,6 +12,7 @@
 #include "core/ui/formats.h"
 #include "core/ui/headings.h"
 #include "core/ui/text.h"
+#include "core/ui/width_row.h"
 
 namespace core {
 
@@ -120,50 +121,6 @@ QWidget* zoneCard(const Json& z, bool home) {
     return siteCard(inner);
 }
 
-// Lays the cards at the widths the rule gives, wrapping, 16 apart both ways.
-class ZoneGrid : public QWidget {
-public:
-    ZoneGrid(const Json& zones, bool home) : zones_(zones), home_(home) {
-        for (const Json& z : zones) cards_ << zoneCard(z, home);
-        for (QWidget* c : cards_) c->setParent(this);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        QSizePolicy p = sizePolicy();
-        p.setHeightForWidth(true);
-        setSizePolicy(p);
-    }
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int w) const override { return place(w, false); }
-    QSize sizeHint() const override { return {600, heightForWidth(600)}; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override { place(width(), true); }
-
-private:
-    int place(int width, bool apply) const {
-        const double window = window_width();
-        const QList<double> widths = zoneCardWidths(zones_, home_, width, window);
-        double x = 0, y = 0, lineH = 0;
-        for (int i = 0; i < cards_.size(); ++i) {
-            const int w = int(std::floor(widths.value(i)));
-            const int h = cards_[i]->hasHeightForWidth() ? cards_[i]->heightForWidth(w) : cards_[i]->sizeHint().height();
-            if (x > 0 && x + widths.value(i) > width + 0.5) {
-                x = 0;
-                y += lineH + 16;
-                lineH = 0;
-            }
-            if (apply) cards_[i]->setGeometry(int(x), int(y), w, h);
-            x += widths.value(i) + 16;
-            lineH = std::max<double>(lineH, h);
-        }
-        return int(y + lineH);
-    }
-    double window_width() const { return window() ? window()->width() : width(); }
-
-    Json zones_;
-    bool home_;
-    QList<QWidget*> cards_;
-};
-
 }  // namespace
 
 int spanOf(const QString& spanClass) {
@@ -204,6 +161,12 @@ QList<double> zoneCardWidths(const Json& zones, bool home, double width, double 
     return out;
 }
 
-QWidget* zoneSummaryGrid(const Json& zones, bool home) { return new ZoneGrid(zones.is_array() ? zones : Json::array(), home); }
+QWidget* zoneSummaryGrid(const Json& zones, bool home) {
+    const Json list = zones.is_array() ? zones : Json::array();
+    QList<QWidget*> cards;
+    for (const Json& z : list) cards << zoneCard(z, home);
+    // Cards 16 apart both ways, at the widths the rule gives.
+    return new WidthRow(cards, [list, home](double w, double window) { return zoneCardWidths(list, home, w, window); }, 16);
+}
 
 }  // namespace core
