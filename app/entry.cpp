@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "core/home/home_screen.h"
 #include "core/net/api.h"
 #include "core/platform/platform.h"
 #include "core/shell/app.h"
 #include "core/shell/theme.h"
+#include "core/update/update_check.h"
 #include "engine/app_entry.h"
 #include "engine/engine.h"
 
@@ -18,5 +20,6 @@ extern "C" __attribute__((visibility("default"))) QWidget* quorvelle_app_start(e
         return nullptr;
     }
     core::theme::apply(*qApp);
+    core::setHomeStartHook(core::startUpdateCheck);
     return new core::App;
 }

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "core/nav/navigator.h"
+#include "core/home/home_screen.h"
 #include "core/net/api.h"
 #include "core/registry/icons.h"
 #include "core/registry/placeholder_page.h"
@@ -35,6 +36,7 @@ Json everything() {
 // What a route shows: the placeholder's key, "login" or "start:<target>".
 QString screenOf(const Route& r) {
     if (auto p = qobject_cast<PlaceholderPage*>(r.content())) return p->key();
+    if (qobject_cast<HomeScreen*>(r.content())) return QStringLiteral("home");
     if (qobject_cast<LoginScreen*>(r.content())) return QStringLiteral("login");
     if (auto s = qobject_cast<StartScreen*>(r.content())) return QStringLiteral("start:") + s->target();
     return QStringLiteral("?");

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/nav/navigator.h"
+#include "core/home/home_screen.h"
 #include "core/net/api.h"
 #include "core/net/cookie_store.h"
 #include "core/platform/platform.h"
@@ -183,8 +184,7 @@ private slots:
         QVERIFY(retry && retry->isVisible());
         QCOMPARE(retry->text(), QStringLiteral("Retry"));
         retry->click();
-        QTRY_VERIFY(top<PlaceholderPage>());
-        QCOMPARE(top<PlaceholderPage>()->key(), QStringLiteral("home"));
+        QTRY_VERIFY(top<HomeScreen>());
         QCOMPARE(names(), QStringList{"/"});
         QCOMPARE(server_.count("GET", "/api/me"), 2);
     }
@@ -235,8 +235,7 @@ private slots:
         // The identity goes trimmed, the password exactly as typed.
         QTest::keyClicks(pw, "  secret ");
         QTest::keyClick(pw, Qt::Key_Return);
-        QTRY_VERIFY(top<PlaceholderPage>());
-        QCOMPARE(top<PlaceholderPage>()->key(), QStringLiteral("home"));
+        QTRY_VERIFY(top<HomeScreen>());
         QCOMPARE(names(), QStringList{"/"});
         QVERIFY(loggedIn());
         QCOMPARE(server_.requests("POST", "/api/auth/login").at(0).body,
@@ -270,7 +269,7 @@ private slots:
     void unauthorizedElsewhereEndsTheSession() {
         storeLoginCookie();
         startApp();
-        QTRY_VERIFY(top<PlaceholderPage>());
+        QTRY_VERIFY(top<HomeScreen>());
         navigator()->pushNamed("/inbound/progress");
         navigator()->pushDialog(new QLabel("a dialog"));
         QCOMPARE(names().size(), 3);
@@ -331,7 +330,7 @@ private slots:
     void logoutWithTheServerGone() {
         storeLoginCookie();
         startApp();
-        QTRY_VERIFY(top<PlaceholderPage>());
+        QTRY_VERIFY(top<HomeScreen>());
         navigator()->pushNamed("/system/cctv");
         server_.stop();
         logout();

@@ -8,6 +8,7 @@
 #include "core/net/error_text.h"
 #include "core/registry/registry.h"
 #include "core/registry/routes.h"
+#include "core/shell/page_bar.h"
 #include "core/shell/theme.h"
 #include "core/ui/spinner.h"
 #include "core/ui/text.h"
@@ -16,13 +17,21 @@ namespace core {
 
 PlaceholderPage::PlaceholderPage(const QString& key, QWidget* parent) : QWidget(parent), key_(key) {
     setObjectName(QStringLiteral("PlaceholderPage"));
-    const SidebarPage* entry = pageByKey(key);
-    auto box = new QVBoxLayout(this);
-    box->setContentsMargins(24, 16, 24, 24);
+    auto outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    // The page's own bar (title, and the menu button in a narrow window).
+    if (pageByKey(key)) {
+        outer->addWidget(pageBar(key));
+    } else {
+        auto title = new Text(key, theme::font(24, QFont::Bold), theme::kText, this);
+        title->setContentsMargins(12, 12, 12, 0);
+        outer->addWidget(title);
+    }
+    auto box = new QVBoxLayout;
+    box->setContentsMargins(12, 8, 12, 24);
     box->setSpacing(12);
-    auto title = new Text(entry ? entry->title : key, theme::font(24, QFont::Bold), theme::kText, this);
-    title->setObjectName(QStringLiteral("PageTitle"));
-    box->addWidget(title);
+    outer->addLayout(box, 1);
     auto note = new Text(QString::fromLatin1(kNotYet), theme::font(14), theme::kSecondary, this);
     note->setWrap(true);
     box->addWidget(note);

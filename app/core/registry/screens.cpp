@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/home/home_screen.h"
 #include "core/registry/placeholder_page.h"
 
 namespace core {
@@ -18,7 +19,7 @@ const QHash<QString, ScreenBuilder>& table() {
     // One line per registry key. A feature that builds its screen replaces
     // its line: {QStringLiteral("asset"), []() -> QWidget* { return new finance::AssetScreen; }}.
     static const QHash<QString, ScreenBuilder> t = {
-        {QStringLiteral("home"), placeholder("home")},
+        {QStringLiteral("home"), []() -> QWidget* { return new HomeScreen; }},
         {QStringLiteral("inbound_progress"), placeholder("inbound_progress")},
         {QStringLiteral("inbound_received"), placeholder("inbound_received")},
         {QStringLiteral("inbound_relabel"), placeholder("inbound_relabel")},
