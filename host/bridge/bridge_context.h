@@ -11,11 +11,14 @@
 #include <vector>
 
 #include "engine/texture_registry.h"
-#include "host/bridge/clip_writer.h"
 #include "host/bridge/platform.h"
 #include "host/bridge/vendor_api.h"
+#include "host/media/clip_writer.h"
 
 namespace bridge {
+
+// Makes the writer of one exported clip.
+using ClipWriterFactory = std::function<std::unique_ptr<media::ClipWriter>()>;
 
 class BridgeContext : public std::enable_shared_from_this<BridgeContext> {
 public:

@@ -6,7 +6,6 @@
 #include "engine/engine.h"
 #include "host/bridge/hik_bridge.h"
 #include "host/bridge/qt_platform.h"
-#include "host/bridge/raw_clip_writer.h"
 
 namespace bridge {
 
@@ -33,8 +32,7 @@ bool initBridge(engine::Engine& engine, const QString& libraryFolder, QString* w
     }
     auto host = std::make_unique<HostBridge>();
     BridgeOptions options;
-    // Until the H.264 writer arrives, clips are kept as raw frames.
-    options.clipWriters = [] { return std::make_unique<RawClipWriter>(); };
+    options.clipWriters = [] { return media::makeClipWriter(); };
     host->bridge = std::make_unique<HikBridge>(api, engine.textures(), host->poster, options);
     host->bridge->init(engine.channels());
     gHost = std::move(host);

@@ -135,10 +135,10 @@ int writeExportFrame(CameraStream& s, const std::uint8_t* yv12, int w, int h, co
     const int progress = s.progress.load();
     if (progress >= 100 || progress < 0) return progress;
     const int fps = info.frameRate >= 1 && info.frameRate <= 60 ? info.frameRate : 15;
-    const int H = clipHeight(h);
+    const int H = media::clipFrameHeight(h);
     if (!s.writer) {
         s.writer = s.context->clipWriters ? s.context->clipWriters() : nullptr;
-        if (!s.writer || !s.writer->open(s.path, w, H, fps)) {
+        if (!s.writer || !s.writer->open(s.path, w, H, fps, media::clipBitRate(w, H, fps))) {
             s.progress.store(-1);
             return -1;
         }
@@ -153,7 +153,8 @@ int writeExportFrame(CameraStream& s, const std::uint8_t* yv12, int w, int h, co
     // A picture stamped before the first would get a negative time and progress.
     if (elapsed < 0) return progress;
     convertYv12ToNv12(yv12, w, h, s.nv12);
-    if (!s.writer->write(s.nv12.data(), s.nv12.size(), elapsed * 10000, 10000000 / fps)) {
+    const std::uint8_t* luma = s.nv12.data();
+    if (!s.writer->writeNv12(luma, w, luma + static_cast<std::size_t>(w) * H, w, elapsed * 10000)) {
         s.progress.store(-1);
         return -1;
     }

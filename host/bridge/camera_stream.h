@@ -10,7 +10,6 @@
 
 #include "engine/texture_registry.h"
 #include "host/bridge/bridge_context.h"
-#include "host/bridge/clip_writer.h"
 #include "host/bridge/secret.h"
 #include "recorder/hik_api.h"
 
@@ -45,7 +44,7 @@ public:
 
     // Export (decode thread until the stream is stopped, then the stopping worker).
     std::string path;  // UTF-8
-    std::unique_ptr<ClipWriter> writer;
+    std::unique_ptr<media::ClipWriter> writer;
     std::vector<std::uint8_t> nv12;
     std::int64_t firstStampMs = -1;
     std::int64_t durationMs = 0;

@@ -16,9 +16,7 @@ inline int visibleHeight(int h) { return h == 1088 ? 1080 : h; }
 void convertYv12ToRgba(const std::uint8_t* yv12, int w, int h, int scale, std::vector<std::uint8_t>& out,
                        std::size_t& ow, std::size_t& oh);
 
-// The NV12 height written for a picture: the visible height aligned up to 16.
-inline int clipHeight(int h) { return (visibleHeight(h) + 15) & ~15; }
-// Fills `out` (clipHeight(h) x w x 3 / 2 bytes) with the picture's visible rows;
+// Fills `out` (media::clipFrameHeight(h) x w x 3 / 2 bytes) with the picture's visible rows;
 // rows past them repeat the last visible luma and chroma row.
 void convertYv12ToNv12(const std::uint8_t* yv12, int w, int h, std::vector<std::uint8_t>& out);
 

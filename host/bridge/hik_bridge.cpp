@@ -9,13 +9,11 @@
 #include "host/bridge/hik_bridge.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <limits>
 #include <system_error>
 #include <thread>
 
 #include "host/bridge/bridge_args.h"
-#include "host/bridge/utf8_path.h"
 
 namespace bridge {
 
@@ -27,15 +25,12 @@ MethodResult failure(const std::string& step, std::int32_t number, const std::st
     return MethodResult::error(std::to_string(number), errorMessage(step, text, number));
 }
 
-// After the vendor stream is stopped: the writer goes without finalising, and
-// a clip that is not complete is deleted.
+// After the vendor stream is stopped: the writer goes without finalising. An
+// unfinished clip lives only in the writer's own temporary file, which that
+// drops; whatever was at the chosen path before stays as it was.
 void closeExport(CameraStream& s) {
     if (s.writer) s.writer->abort();
     s.writer.reset();
-    if (s.progress.load() != 100 && !s.path.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(pathFromUtf8(s.path), ec);
-    }
 }
 
 std::int64_t secondsToMs(std::int64_t seconds) {

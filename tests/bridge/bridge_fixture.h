@@ -23,6 +23,78 @@ namespace fixture {
 
 using nlohmann::json;
 
+// Clip writers that keep what they were given, for the test to read.
+struct Clip {
+    std::string path;
+    int width = 0, height = 0, fps = 0;
+    std::int64_t bitRate = 0;
+    std::vector<std::int64_t> times;
+    std::vector<std::vector<std::uint8_t>> pictures;  // NV12
+    bool finished = false, aborted = false;
+};
+
+class Clips {
+public:
+    bridge::ClipWriterFactory factory() {
+        return [this] { return std::make_unique<Writer>(*this); };
+    }
+    // A copy of the clips so far, in the order their writers were made.
+    std::vector<Clip> all() {
+        std::lock_guard lock(m_);
+        return clips_;
+    }
+
+private:
+    class Writer : public media::ClipWriter {
+    public:
+        explicit Writer(Clips& c) : c_(c) {
+            std::lock_guard lock(c_.m_);
+            at_ = c_.clips_.size();
+            c_.clips_.emplace_back();
+        }
+        bool open(const std::string& path, int w, int h, int fps, std::int64_t bitRate) override {
+            std::lock_guard lock(c_.m_);
+            c_.clips_[at_].path = path;
+            c_.clips_[at_].width = w;
+            c_.clips_[at_].height = h;
+            c_.clips_[at_].fps = fps;
+            c_.clips_[at_].bitRate = bitRate;
+            return true;
+        }
+        bool writeNv12(const std::uint8_t* y, int yStride, const std::uint8_t* uv, int uvStride,
+                       std::int64_t time) override {
+            std::lock_guard lock(c_.m_);
+            Clip& c = c_.clips_[at_];
+            if (yStride != c.width || uvStride != c.width || uv != y + std::size_t(c.width) * c.height) return false;
+            c.pictures.emplace_back(y, y + std::size_t(c.width) * c.height * 3 / 2);
+            c.times.push_back(time);
+            return true;
+        }
+        bool finish() override {
+            std::lock_guard lock(c_.m_);
+            c_.clips_[at_].finished = !c_.clips_[at_].pictures.empty();
+            return c_.clips_[at_].finished;
+        }
+        void abort() override {
+            std::lock_guard lock(c_.m_);
+            if (!c_.clips_[at_].finished) c_.clips_[at_].aborted = true;
+        }
+        std::int64_t framesWritten() const override {
+            std::lock_guard lock(c_.m_);
+            return std::int64_t(c_.clips_[at_].pictures.size());
+        }
+        const std::string& error() const override { return error_; }
+
+    private:
+        Clips& c_;
+        std::size_t at_;
+        std::string error_;
+    };
+
+    std::mutex m_;
+    std::vector<Clip> clips_;
+};
+
 // The platform thread of a test: posted functions wait until the test runs them.
 class QueuePoster : public bridge::PlatformPoster {
 public:

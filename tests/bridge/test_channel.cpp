@@ -1,16 +1,14 @@
 // The video bridge driven over "quorvelle/hik" as the application drives it,
 // against the recorder stand-in: replies, what reached the vendor's functions,
 // and what the textures show.
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <ctime>
-#include <filesystem>
 #include <set>
 
 #include "bridge_fixture.h"
-#include "host/bridge/raw_clip_writer.h"
-#include "host/bridge/utf8_path.h"
 
 using namespace fixture;
 using recorder::CivilTime;
@@ -521,10 +519,10 @@ private slots:
             QVERIFY(gaps > 0);
     }
 
-    void exportWritesTheClipAndStopKeepsOnlyFinishedFiles() {
-        QTemporaryDir dir;
+    void exportWritesTheClipAndStopLeavesOnlyFinishedOnes() {
+        Clips clips;
         bridge::BridgeOptions options;
-        options.clipWriters = [] { return std::make_unique<bridge::RawClipWriter>(); };
+        options.clipWriters = clips.factory();
         Rig rig(options);
         const std::int32_t user = rig.login();
         const std::int64_t from = wibNowSeconds() - 3600;
@@ -532,8 +530,7 @@ private slots:
             return args({{"userId", user}, {"channel", 1}, {"start", timeList(from)}, {"end", timeList(from + seconds + 10)},
                          {"seconds", seconds}, {"path", path}, {"streamKey", ""}});
         };
-        const std::string done = dir.filePath("clip ü.mp4").toStdString();
-        const auto r = rig.call("export", exportArgs(done, 1));
+        const auto r = rig.call("export", exportArgs("/clips/done ü.mp4", 1));
         QVERIFY2(r.ok(), r.errorMessage().c_str());
         QCOMPARE(r.value().toInt(), 1);
         // Recorded at two fast steps, decoded in real time.
@@ -542,40 +539,52 @@ private slots:
         JCOMPARE(calls("PlayM4_SetStreamOpenMode").at(0)["mode"], HIK_STREAM_REALTIME);
         JCOMPARE(calls("NET_DVR_PlayBackByTime_V40").at(0)["stream"], 0);
 
-        const auto clip = bridge::readRawClip(done);
-        QVERIFY(clip && clip->finished);
-        QCOMPARE(clip->width, 640);
-        QCOMPARE(clip->height, 368);
-        QCOMPARE(clip->fps, 50);
-        QCOMPARE(int(clip->frames.size()), 50);  // one second at 50 pictures a second
-        for (std::size_t i = 0; i < clip->frames.size(); ++i) {
-            const auto& f = clip->frames[i];
-            QCOMPARE(f.time, std::int64_t(i) * 200000);
-            QCOMPARE(f.duration, std::int64_t(200000));
-            const auto s = recorder::readStampLuma(f.nv12.data(), 640, 368);
+        auto all = clips.all();
+        QCOMPARE(all.size(), std::size_t(1));
+        const Clip& clip = all[0];
+        QVERIFY(clip.finished);
+        QCOMPARE(clip.path, std::string("/clips/done ü.mp4"));
+        QCOMPARE(clip.width, 640);
+        QCOMPARE(clip.height, 368);
+        QCOMPARE(clip.fps, 50);
+        QCOMPARE(clip.bitRate, std::int64_t(588800));
+        QCOMPARE(int(clip.pictures.size()), 50);  // one second at 50 pictures a second
+        for (std::size_t i = 0; i < clip.pictures.size(); ++i) {
+            QCOMPARE(clip.times[i], std::int64_t(i) * 200000);
+            const auto& nv12 = clip.pictures[i];
+            const auto s = recorder::readStampLuma(nv12.data(), 640, 368);
             QVERIFY(s);
             QCOMPARE(s->index, std::uint32_t(i));
             QCOMPARE(recorder::toSeconds(s->time), from + std::int64_t(i) / 50);
             // The rows under the picture repeat its last row.
-            QVERIFY(std::equal(f.nv12.begin() + 367 * 640, f.nv12.begin() + 368 * 640, f.nv12.begin() + 359 * 640));
+            QVERIFY(std::equal(nv12.begin() + 367 * 640, nv12.begin() + 368 * 640, nv12.begin() + 359 * 640));
         }
         QVERIFY(rig.call("exportStop", args({{"id", 1}})).ok());
         QVERIFY(rig.pumpUntil([&] { return rig.hik->pendingWork() == 0; }));
-        QVERIFY(std::filesystem::exists(bridge::pathFromUtf8(done)));
+        QVERIFY(!clips.all()[0].aborted);
         QCOMPARE(rig.call("exportPos", args({{"id", 1}})).value().toInt(), -1);
 
-        // A failed start uses no id; a stopped unfinished export loses its file.
+        // A failed start uses no id and makes no clip.
         QCOMPARE(int(rig.call("export", args({{"userId", user}, {"channel", 9}, {"start", timeList(from)},
                                               {"end", timeList(from + 60)}, {"seconds", 50}})).kind()),
                  int(engine::MethodResult::Kind::Error));
-        const std::string cut = dir.filePath("cut.mp4").toStdString();
-        QCOMPARE(rig.call("export", exportArgs(cut, 60)).value().toInt(), 2);
+        QCOMPARE(clips.all().size(), std::size_t(1));
+
+        // Stopped half-way, the clip is dropped; what was at its path before is left alone.
+        QTemporaryDir dir;
+        const QString older = dir.filePath("cut.mp4");
+        QFile file(older);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("older clip") == 10);
+        file.close();
+        QCOMPARE(rig.call("export", exportArgs(older.toStdString(), 60)).value().toInt(), 2);
         QVERIFY(rig.pumpUntil([&] { return rig.call("exportPos", args({{"id", 2}})).value().toInt() > 0; }));
-        QVERIFY(std::filesystem::exists(bridge::pathFromUtf8(cut)));
         QVERIFY(rig.call("exportStop", args({{"id", 2}})).ok());
         QVERIFY(rig.pumpUntil([&] { return rig.hik->pendingWork() == 0; }));
-        QVERIFY(!std::filesystem::exists(bridge::pathFromUtf8(cut)));
-        QCOMPARE(rig.call("export", exportArgs(cut, 60)).value().toInt(), 3);
+        all = clips.all();
+        QVERIFY(all[1].aborted && !all[1].finished);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("older clip"));
+        QCOMPARE(rig.call("export", exportArgs(older.toStdString(), 60)).value().toInt(), 3);
     }
 
     void fullscreenFollowsTheMainWindow() {
@@ -596,9 +605,9 @@ private slots:
     }
 
     void shutdownStopsEverythingAndCleansUp() {
-        QTemporaryDir dir;
+        Clips clips;
         bridge::BridgeOptions options;
-        options.clipWriters = [] { return std::make_unique<bridge::RawClipWriter>(); };
+        options.clipWriters = clips.factory();
         Rig rig(options);
         const std::int32_t user = rig.login();
         const auto live = rig.call("play", args({{"userId", user}, {"channel", 1}, {"stream", 0}})).value().toInt();
@@ -607,16 +616,15 @@ private slots:
                                                     {"end", timeList(wibNowSeconds() - 60)}}))
                              .value()
                              .toInt();
-        const std::string clip = dir.filePath("open.mp4").toStdString();
         const auto exp = rig.call("export", args({{"userId", user}, {"channel", 1},
                                                   {"start", timeList(wibNowSeconds() - 600)},
                                                   {"end", timeList(wibNowSeconds() - 60)},
-                                                  {"seconds", 500}, {"path", clip}}))
+                                                  {"seconds", 500}, {"path", "/clips/open.mp4"}}))
                              .value()
                              .toInt();
         QVERIFY(rig.waitStamp(live) && rig.waitStamp(rec));
-        QVERIFY(rig.pumpUntil([&] { return rig.call("exportPos", args({{"id", exp}})).value().toInt() >= 0 &&
-                                           std::filesystem::exists(bridge::pathFromUtf8(clip)); }));
+        QVERIFY(rig.call("exportPos", args({{"id", exp}})).value().toInt() >= 0);
+        QVERIFY(rig.pumpUntil([&] { return !clips.all().empty() && !clips.all()[0].pictures.empty(); }));
         // A start still on its way when the window closes.
         const auto pending = rig.send("play", args({{"userId", user}, {"channel", 1}, {"stream", 1}}));
         const auto started = std::chrono::steady_clock::now();
@@ -625,7 +633,7 @@ private slots:
         QCOMPARE(rig.hik->pendingWork(), 0);
         JCOMPARE(simStats()["threads"], 0);
         for (std::int64_t id : {live, rec, std::int64_t(3)}) QVERIFY(!rig.textures.isRegistered(id));
-        QVERIFY(!std::filesystem::exists(bridge::pathFromUtf8(clip)));
+        QVERIFY(clips.all().at(0).aborted);
         QVERIFY(!rig.channels.channel(bridge::kHikChannel).hasHandler());
         // The SDK is cleaned up last, and nothing calls it after that.
         const auto log = simLog();

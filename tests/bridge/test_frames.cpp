@@ -7,6 +7,7 @@
 
 #include "host/bridge/camera_stream.h"
 #include "host/bridge/frame_convert.h"
+#include "host/media/clip_writer.h"
 
 using namespace bridge;
 
@@ -90,36 +91,41 @@ void decode(std::int32_t port, Yv12& p, HikFrameInfo info, int size = -1) {
                    nullptr, 0);
 }
 
-// A clip writer that keeps what it was given.
+// A clip writer that keeps what it was given and fails where the test says.
 struct Clip {
-    bool opened = false, finished = false, aborted = false;
+    bool opened = false, finished = false;
     int width = 0, height = 0, fps = 0;
-    std::vector<std::pair<std::int64_t, std::int64_t>> times;  // time, duration
+    std::int64_t bitRate = 0;
+    std::vector<std::int64_t> times;
     bool openOk = true, writeOk = true, finishOk = true;
 };
-class MemoryWriter : public ClipWriter {
+class MemoryWriter : public media::ClipWriter {
 public:
     explicit MemoryWriter(Clip& c) : c_(c) {}
-    bool open(const std::string&, int w, int h, int fps) override {
+    bool open(const std::string&, int w, int h, int fps, std::int64_t bitRate) override {
         c_.opened = true;
         c_.width = w;
         c_.height = h;
         c_.fps = fps;
+        c_.bitRate = bitRate;
         return c_.openOk;
     }
-    bool write(const std::uint8_t*, std::size_t size, std::int64_t t, std::int64_t d) override {
-        if (size != std::size_t(c_.width) * c_.height * 3 / 2) return false;
-        c_.times.emplace_back(t, d);
+    bool writeNv12(const std::uint8_t* y, int yStride, const std::uint8_t* uv, int uvStride, std::int64_t t) override {
+        if (yStride != c_.width || uvStride != c_.width || uv != y + std::size_t(c_.width) * c_.height) return false;
+        c_.times.push_back(t);
         return c_.writeOk;
     }
     bool finish() override {
         c_.finished = true;
         return c_.finishOk;
     }
-    void abort() override { c_.aborted = true; }
+    void abort() override {}
+    std::int64_t framesWritten() const override { return std::int64_t(c_.times.size()); }
+    const std::string& error() const override { return error_; }
 
 private:
     Clip& c_;
+    std::string error_;
 };
 
 std::shared_ptr<CameraStream> exportStream(Clip& clip, std::int64_t durationMs) {
@@ -317,16 +323,41 @@ private slots:
         QFETCH(int, r);
         QFETCH(int, g);
         QFETCH(int, b);
-        Yv12 p(4, 2, std::uint8_t(y), std::uint8_t(u), std::uint8_t(v));
+        // Wide enough for both the eight-at-a-time and the one-at-a-time paths.
+        Yv12 p(18, 2, std::uint8_t(y), std::uint8_t(u), std::uint8_t(v));
         std::vector<std::uint8_t> out;
         std::size_t ow = 0, oh = 0;
-        convertYv12ToRgba(p.bytes.data(), 4, 2, 1, out, ow, oh);
-        QCOMPARE(out.size(), std::size_t(4 * 2 * 4));
+        convertYv12ToRgba(p.bytes.data(), 18, 2, 1, out, ow, oh);
+        QCOMPARE(out.size(), std::size_t(18 * 2 * 4));
         for (std::size_t i = 0; i < out.size(); i += 4) {
             QCOMPARE(int(out[i]), r);
             QCOMPARE(int(out[i + 1]), g);
             QCOMPARE(int(out[i + 2]), b);
             QCOMPARE(int(out[i + 3]), 255);
+        }
+    }
+
+    // Every pixel of a noisy picture, at both sizes, against the formula.
+    void matchesTheFormulaOnEveryPixel() {
+        const int w = 50, h = 6;
+        Yv12 p(w, h);
+        std::uint32_t seed = 12345;
+        for (auto& byte : p.bytes) byte = std::uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+        for (int scale : {1, 2}) {
+            std::vector<std::uint8_t> out;
+            std::size_t ow = 0, oh = 0;
+            convertYv12ToRgba(p.bytes.data(), w, h, scale, out, ow, oh);
+            for (int i = 0; i < int(oh); ++i)
+                for (int j = 0; j < int(ow); ++j) {
+                    const int Y = p.Y(scale * j, scale * i);
+                    const int U = p.U(scale * j / 2, scale * i / 2), V = p.V(scale * j / 2, scale * i / 2);
+                    auto c = [](int x) { return std::clamp(x, 0, 255); };
+                    const std::uint8_t* px = &out[(std::size_t(i) * ow + j) * 4];
+                    QCOMPARE(int(px[0]), c((298 * Y + 409 * V - 56992) >> 8));
+                    QCOMPARE(int(px[1]), c((298 * Y - 100 * U - 208 * V + 34784) >> 8));
+                    QCOMPARE(int(px[2]), c((298 * Y + 516 * U - 70688) >> 8));
+                    QCOMPARE(int(px[3]), 255);
+                }
         }
     }
 
@@ -406,7 +437,7 @@ private slots:
             p.U(0, cy) = std::uint8_t(cy % 200);
             p.V(0, cy) = std::uint8_t(255 - cy % 200);
         }
-        QCOMPARE(clipHeight(h), H);
+        QCOMPARE(media::clipFrameHeight(h), H);
         std::vector<std::uint8_t> out;
         convertYv12ToNv12(p.bytes.data(), w, h, out);
         QCOMPARE(out.size(), std::size_t(H) * w * 3 / 2);
@@ -420,22 +451,6 @@ private slots:
         }
     }
 
-    void clipBitrate_data() {
-        QTest::addColumn<int>("w");
-        QTest::addColumn<int>("h");
-        QTest::addColumn<int>("fps");
-        QTest::addColumn<qint64>("bits");
-        QTest::newRow("1920x1088 at 25") << 1920 << 1088 << 25 << qint64(2611200);
-        QTest::newRow("1280x720 at 25") << 1280 << 720 << 25 << qint64(1152000);
-    }
-    void clipBitrate() {
-        QFETCH(int, w);
-        QFETCH(int, h);
-        QFETCH(int, fps);
-        QFETCH(qint64, bits);
-        QCOMPARE(qint64(bridge::clipBitrate(w, h, fps)), bits);
-    }
-
     void exportProgressFollowsStamps() {
         Clip clip;
         auto s = exportStream(clip, 30000);
@@ -446,6 +461,7 @@ private slots:
         QCOMPARE(clip.width, 640);
         QCOMPARE(clip.height, 368);
         QCOMPARE(clip.fps, 25);
+        QCOMPARE(clip.bitRate, std::int64_t(294400));
         QCOMPARE(at(25000), 50);
         QCOMPARE(at(9000), 50);  // stamped before the first: not written
         QCOMPARE(at(39999), 99);
@@ -453,31 +469,29 @@ private slots:
         QCOMPARE(at(40000), 100);
         QVERIFY(clip.finished);
         QCOMPARE(at(41000), 100);
-        const std::vector<std::pair<std::int64_t, std::int64_t>> want{
-            {0, 400000}, {150000000, 400000}, {299990000, 400000}};
-        QCOMPARE(clip.times, want);
+        QCOMPARE(clip.times, (std::vector<std::int64_t>{0, 150000000, 299990000}));
         QCOMPARE(s->progress.load(), 100);
     }
 
+    // The clip's rate is the player's when it lies between 1 and 60, else 15.
     void exportFrameRate_data() {
         QTest::addColumn<int>("rate");
         QTest::addColumn<int>("fps");
-        QTest::addColumn<qint64>("duration");
-        QTest::newRow("25") << 25 << 25 << qint64(400000);
-        QTest::newRow("60") << 60 << 60 << qint64(166666);
-        QTest::newRow("0") << 0 << 15 << qint64(666666);
-        QTest::newRow("61") << 61 << 15 << qint64(666666);
+        QTest::newRow("25") << 25 << 25;
+        QTest::newRow("60") << 60 << 60;
+        QTest::newRow("1") << 1 << 1;
+        QTest::newRow("0") << 0 << 15;
+        QTest::newRow("61") << 61 << 15;
     }
     void exportFrameRate() {
         QFETCH(int, rate);
         QFETCH(int, fps);
-        QFETCH(qint64, duration);
         Clip clip;
         auto s = exportStream(clip, 1000);
         Yv12 p(704, 576);
         writeExportFrame(*s, p.bytes.data(), 704, 576, frameInfo(704, 576, 0, HIK_FRAME_YV12, rate));
         QCOMPARE(clip.fps, fps);
-        QCOMPARE(clip.times.at(0).second, std::int64_t(duration));
+        QCOMPARE(clip.times.size(), std::size_t(1));
     }
 
     // How an export ends: finished, or failed at any step; after that pictures change nothing.
