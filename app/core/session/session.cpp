@@ -1,4 +1,5 @@
 #include "core/session/session.h"
+#include "core/ui/auth_image.h"
 
 #include "core/nav/navigator.h"
 #include "core/net/api.h"
@@ -51,6 +52,8 @@ void logout() {
 
 void toLogin() {
     clearCookies();
+    // Pictures fetched under this login must not show for the next one.
+    clearAuthImageCache();
     session().setMe(Json::object());
     if (Navigator* nav = navigator()) nav->pushNamedAndRemoveAll(QStringLiteral("/login"));
 }

@@ -2,6 +2,7 @@
 
 #include <QVBoxLayout>
 
+#include "core/find/find_on_page.h"
 #include "core/layers/app_keyboard.h"
 #include "core/layers/camera_scan_button.h"
 #include "core/nav/navigator.h"
@@ -29,11 +30,12 @@ App::App(QWidget* parent, const QString& initialRoute) : QWidget(parent) {
     // A 401 outside /api/auth/ ends the login.
     setUnauthorizedHandler([] { toLogin(); });
 
-    // Outermost first: banner, (find-in-page), camera scan, keyboard, shell;
+    // Outermost first: banner, find-in-page, camera scan, keyboard, shell;
     // each passes what lies inside it on.
     QWidget* inner = new AppShell(navigator_);
     inner = new AppKeyboard(inner);
     inner = new CameraScanButton(inner);
+    inner = new FindOnPage(inner);
     auto banner = new ServerDownBanner(inner, this);
     auto box = new QVBoxLayout(this);
     box->setContentsMargins(0, 0, 0, 0);
