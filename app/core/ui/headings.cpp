@@ -9,8 +9,24 @@
 
 namespace core {
 
+namespace {
+
+// Wrapping text that asks for its whole one-line width, so that a line of
+// parts gives it all the room it may have before it wraps.
+class WideText : public Text {
+public:
+    using Text::Text;
+    QSize sizeHint() const override {
+        const QMargins m = contentsMargins();
+        const int w = fontMetrics().horizontalAdvance(text()) + 1 + m.left() + m.right();
+        return {w, heightForWidth(w)};
+    }
+};
+
+}  // namespace
+
 QWidget* h2(const QString& text, const H2Args& args) {
-    auto heading = new Text(text);
+    auto heading = new WideText(text);
     heading->setFontSpec(18, QFont::Bold)->setColor(theme::kText)->setWrap(true);
 
     QWidget* titleRow = heading;
@@ -30,7 +46,7 @@ QWidget* h2(const QString& text, const H2Args& args) {
         col->setContentsMargins(0, 0, 0, 0);
         col->setSpacing(0);
         col->addWidget(titleRow);
-        auto note = new Text(args.note);
+        auto note = new WideText(args.note);
         note->setFontSpec(12)->setColor(theme::kSecondary)->setWrap(true);
         col->addWidget(note);
     }

@@ -1,5 +1,6 @@
 #include "core/ui/search_field.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -15,6 +16,7 @@ namespace core {
 namespace {
 
 constexpr char kRefocus[] = "quorvelleRefocus";
+constexpr char kAdopted[] = "quorvelleAdopted";
 
 // Restores focus on a field that had it when a redraw moved it to a new box.
 class RefocusOnShow : public QObject {
@@ -50,15 +52,19 @@ protected:
 
 SearchBox::SearchBox(QLineEdit* field, const QString& hint, QWidget* parent) : QFrame(parent), field_(field) {
     auto row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 8, 0);
+    // The outline (2 pixels while focused) stays clear of the field.
+    row->setContentsMargins(2, 2, 8, 2);
     row->setSpacing(0);
-    row->addWidget(new IconSlot);
+    auto slot = new IconSlot;
+    slot->setFixedWidth(30);  // 32 from the outer edge
+    row->addWidget(slot);
     if (field) {
-        const bool hadFocus = field->hasFocus();
+        const bool hadFocus = QApplication::focusWidget() == field;
         field->setFrame(false);
         field->setPlaceholderText(hint);
         field->setFont(theme::font(14));
-        field->setTextMargins(0, 9, 0, 9);
+        field->setTextMargins(0, 7, 0, 7);
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
         field->setAttribute(Qt::WA_MacShowFocusRect, false);
         QPalette pal = field->palette();
         pal.setColor(QPalette::Base, Qt::transparent);
@@ -66,13 +72,26 @@ SearchBox::SearchBox(QLineEdit* field, const QString& hint, QWidget* parent) : Q
         pal.setColor(QPalette::PlaceholderText, theme::kMuted);
         field->setPalette(pal);
         if (hadFocus) field->setProperty(kRefocus, true);
-        if (!field->findChild<RefocusOnShow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!field->property(kAdopted).toBool()) {
+            field->setProperty(kAdopted, true);
             auto watcher = new RefocusOnShow(field);
             field->installEventFilter(watcher);
+            // The field leaves its owner for the boxes; it still goes when the owner goes.
+            if (QWidget* owner = field->parentWidget(); owner && !qobject_cast<SearchBox*>(owner))
+                QObject::connect(owner, &QObject::destroyed, field, &QObject::deleteLater);
         }
         row->addWidget(field, 1);
         field->show();
         field->installEventFilter(this);
+    }
+}
+
+SearchBox::~SearchBox() {
+    // The field is the page's, not this box's: a redraw that drops the box
+    // must not take the field with it.
+    if (field_ && field_->parentWidget() == this) {
+        field_->hide();
+        field_->setParent(nullptr);
     }
 }
 
@@ -93,10 +112,23 @@ void SearchBox::paintEvent(QPaintEvent*) {
     p.drawRoundedRect(QRectF(rect()).adjusted(w / 2, w / 2, -w / 2, -w / 2), 6, 6);
 }
 
+namespace {
+
+// Takes all the width it may have, up to its cap, like a field that expands.
+class CappedRow : public QWidget {
+public:
+    explicit CappedRow(int cap) : cap_(cap) { setMaximumWidth(cap); }
+    QSize sizeHint() const override { return {cap_, QWidget::sizeHint().height()}; }
+
+private:
+    int cap_;
+};
+
+}  // namespace
+
 QWidget* siteSearch(QLineEdit* controller, const QString& hint, std::function<void(const QString&)> onSearch,
                     int width) {
-    auto box = new QWidget;
-    box->setMaximumWidth(width);
+    auto box = new CappedRow(width);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);

@@ -23,6 +23,7 @@ class SearchBox : public QFrame {
     Q_OBJECT
 public:
     SearchBox(QLineEdit* field, const QString& hint, QWidget* parent = nullptr);
+    ~SearchBox() override;
     QLineEdit* field() const { return field_; }
     // True while `field` sits in this box (a later box may have taken it).
     bool holds(const QLineEdit* field) const;

@@ -12,11 +12,11 @@
 #include "core/json/json.h"
 #include "core/ui/action.h"
 #include "core/ui/card.h"
+#include "core/ui/side_scroll.h"
 #include "core/ui/table_grid.h"
 
 namespace core {
 
-class SideScroll;
 class Text;
 
 // One column of a SiteTable.
