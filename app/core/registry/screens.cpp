@@ -4,6 +4,7 @@
 
 #include "core/home/home_screen.h"
 #include "core/registry/placeholder_page.h"
+#include "pages/outbound/instant_page.h"
 
 namespace core {
 
@@ -34,7 +35,7 @@ const QHash<QString, ScreenBuilder>& table() {
         {QStringLiteral("occupancy_planning"), placeholder("occupancy_planning")},
         {QStringLiteral("outbound_process"), placeholder("outbound_process")},
         {QStringLiteral("outbound"), placeholder("outbound")},
-        {QStringLiteral("outbound_instant"), placeholder("outbound_instant")},
+        {QStringLiteral("outbound_instant"), []() -> QWidget* { return new outbound::OutboundInstantScreen; }},
         {QStringLiteral("outbound_handover"), placeholder("outbound_handover")},
         {QStringLiteral("outbound_prepack"), placeholder("outbound_prepack")},
         {QStringLiteral("outbound_import"), placeholder("outbound_import")},
