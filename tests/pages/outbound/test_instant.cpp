@@ -1,6 +1,7 @@
 // Instant pickups: the DO list of the form, the photo room and names, the
 // form's checks, the multipart upload over HTTP and its outcomes, the page
 // drawn from its document, and the read-only order detail.
+#include <QBuffer>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -194,6 +195,30 @@ private slots:
         QCOMPARE(names(*form), QStringList{"img1.jpg"});
     }
 
+    // A full form opens the camera for one photo; the stamped photo replaces the oldest.
+    void cameraFillsFullForm() {
+        auto form = pushForm(5);
+        form->doField()->setText("do-1");
+        form->phoneField()->setText("0812");
+        picker_.files = files(5);
+        form->gallery();
+        form->camera();
+        auto cam = qobject_cast<InstantCamera*>(env_.nav->top()->content());
+        QVERIFY(cam);
+        QImage still(800, 600, QImage::Format_RGB32);
+        still.fill(Qt::darkCyan);
+        QByteArray jpeg;
+        QBuffer buf(&jpeg);
+        buf.open(QIODevice::WriteOnly);
+        still.save(&buf, "JPEG");
+        cam->shoot(jpeg, QDateTime::currentDateTimeUtc());
+        QCoreApplication::processEvents();
+        QCOMPARE(env_.nav->top()->content(), form);  // one to take: it closed itself
+        QCOMPARE(names(*form), (QStringList{"img2.jpg", "img3.jpg", "img4.jpg", "img5.jpg", "instant_1.jpg"}));
+        const QImage stamped = QImage::fromData(form->photos().last().bytes, "JPEG");
+        QCOMPARE(stamped.size(), QSize(600, 600));
+    }
+
     void saveChecks_data() {
         QTest::addColumn<QString>("dos");
         QTest::addColumn<QString>("phone");
@@ -307,6 +332,7 @@ private slots:
         QVERIFY(!findButton(page, "#17"));
         tap(findButton<QToolButton>(page, "Instant"));
         QVERIFY(findButton(page, "#17"));
+        testenv::renderForReview(page, "instant_page.png");
         // A group with nothing pending shows its count in green.
         auto zero = findText(page, "0");
         QVERIFY(zero);
