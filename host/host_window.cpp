@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "host/bridge/bridge_host.h"
 #include "host/module_loader.h"
 #include "host/platform/window_theme.h"
 #include "host/plugins.h"
@@ -42,6 +43,10 @@ bool HostWindow::handleCreate(QString* why) {
     // The module's code runs inside its entry point, not on a later loop turn,
     // so what it may reach is in place before the call.
     registerPlugins(engine_);
+    // The recorder libraries sit beside the program, next to its data folder.
+    const QString programDir = QDir::cleanPath(QDir(project_.dataDir).absoluteFilePath(QStringLiteral("..")));
+    if (!bridge::initBridge(engine_, programDir, why)) return false;
+    bridge::setMainWindow(this);
     engine_.channels().channel(kUpdateChannel).setHandler(answerUpdateCall);
 
     QWidget* view = start(&engine_);
@@ -74,6 +79,7 @@ void HostWindow::drawFirstFrame() {
 void HostWindow::handleDestroy() {
     if (!started_) return;
     started_ = false;
+    bridge::shutdownBridge();  // stops every stream; waits at most 5 seconds for its workers
     engine_.channels().channel(kUpdateChannel).setHandler(nullptr);
 }
 

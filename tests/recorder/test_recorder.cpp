@@ -1,5 +1,6 @@
 // The recorder stand-in on its own: what its simulated recorders accept and
 // send, how its player paces and refuses data, and that a stop really stops.
+#include <QFile>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -148,6 +149,12 @@ private slots:
                                       .dump()
                                       .c_str()));
         QVERIFY(login() >= 0);
+    }
+
+    void demoConfigurationLoads() {
+        QFile demo(RECORDER_DEMO);
+        QVERIFY(demo.open(QIODevice::ReadOnly));
+        QVERIFY2(HikSim_Configure(demo.readAll().constData()), HikSim_ConfigError());
     }
 
     // Wrong passwords in a row lock the user; the right one no longer helps.
