@@ -165,8 +165,9 @@ QImage loadLogo() {
         QImage img(dir + name);
         if (!img.isNull()) return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    QSvgRenderer svg(dir + QStringLiteral("/logos/logo_512.svg"));
-    if (svg.isValid()) {
+    const QString svgFile = dir + QStringLiteral("/logos/logo_512.svg");
+    QSvgRenderer svg;
+    if (QFile::exists(svgFile) && svg.load(svgFile)) {
         QSizeF s = svg.defaultSize();
         if (s.isEmpty()) s = QSizeF(512, 512);
         QImage img(QSize(512, int(std::lround(512 * s.height() / s.width()))), QImage::Format_ARGB32_Premultiplied);

@@ -201,6 +201,19 @@ private slots:
         QCOMPARE(stampStyle(20).font.weight(), QFont::DemiBold);
     }
 
+    // The live view's logo carries its shadows outside the logo's own box.
+    void previewLogo() {
+        QPointF origin;
+        const QImage logo = stampLogo(100, 20, &origin);
+        QVERIFY(origin.x() > 0 && origin.y() > 0);
+        const int logoH = int(stampLogoImage().height() * 100.0 / stampLogoImage().width());
+        QCOMPARE(logo.width(), 100 + 2 * int(origin.x()));
+        // Below the logo's bottom edge only the shadow can be there.
+        const QRgb under = logo.pixel(int(origin.x()) + 50, int(origin.y()) + logoH + 2);
+        QVERIFY(qAlpha(under) > 0);
+        QVERIFY(qRed(under) < 40 && qGreen(under) < 40);
+    }
+
     void stampedJpeg_data() {
         QTest::addColumn<QSize>("photo");
         QTest::addColumn<int>("side");
