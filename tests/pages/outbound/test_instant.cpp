@@ -2,6 +2,7 @@
 // form's checks, the multipart upload over HTTP and its outcomes, the page
 // drawn from its document, and the read-only order detail.
 #include <QBuffer>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -352,6 +353,32 @@ private slots:
         tap(findButton(form, "Save"));
         QTRY_COMPARE(env_.messages->current(), QString("Instant #18 saved."));
         QVERIFY(waitCount(env_, "GET", "/outbound/instant", 2));
+    }
+
+    // The month picker starts on the document's month and keeps its search;
+    // "Clear" fetches the page without any query.
+    void monthAndClear() {
+        env_.server.on("GET", "/outbound/instant",
+                       fixture::Reply::json(R"({"data":{"q":"kalea","month":"2025-03","rows":[]}})"));
+        auto page = new OutboundInstantScreen;
+        env_.showPage(page);
+        QVERIFY(waitCount(env_, "GET", "/outbound/instant", 1));
+        QTRY_VERIFY(findText(page, "No instant handovers yet."));
+        tap(findButton(page, "2025-03"));
+        auto cal = env_.nav->top()->content()->findChild<QCalendarWidget*>();
+        QVERIFY(cal);
+        QVERIFY(findText(env_.nav->top()->content(), "Month created (any day of it)"));
+        QCOMPARE(cal->selectedDate(), QDate(2025, 3, 1));
+        QCOMPARE(cal->minimumDate(), QDate(2024, 1, 1));
+        cal->setSelectedDate(QDate(2024, 11, 20));
+        tap(findButton(env_.nav->top()->content(), "OK"));
+        QVERIFY(waitCount(env_, "GET", "/outbound/instant", 2));
+        QCOMPARE(env_.last("GET", "/outbound/instant").query, "q=kalea&month=2024-11");
+
+        QTRY_VERIFY(findButton(page, "Clear"));
+        tap(findButton(page, "Clear"));
+        QVERIFY(waitCount(env_, "GET", "/outbound/instant", 3));
+        QCOMPARE(env_.last("GET", "/outbound/instant").query, "");
     }
 
     void orderDetail() {
