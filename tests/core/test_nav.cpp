@@ -224,9 +224,10 @@ private slots:
 
         // Escape closes a dismissible dialog; stacked dialogs close top first.
         nav->pushDialog(new QLabel("one"));
-        Route* two = nav->pushDialog(new QLabel("two"));
+        auto typing = new QLineEdit("two");
+        nav->pushDialog(typing);
         QCOMPARE(shown(*nav), (QStringList{"/", "(dialog)", "(dialog)"}));
-        QTest::keyClick(two->view(), Qt::Key_Escape);
+        QTest::keyClick(typing, Qt::Key_Escape);  // from a field inside the card too
         QCOMPARE(nav->routes().size(), 2);
         QTest::keyClick(nav->top()->view(), Qt::Key_Escape);
         QCOMPARE(names(*nav), QStringList{"/"});

@@ -87,6 +87,8 @@ std::unique_ptr<Route> Route::dialog(QWidget* content, DialogOptions options, Ro
 
 Route::~Route() { delete view_.data(); }
 
+Navigator* Route::navigator() const { return navigator_.data(); }
+
 bool Route::isActive() const { return navigator_ && navigator_->routes().contains(const_cast<Route*>(this)); }
 
 bool Route::isCurrent() const { return navigator_ && navigator_->top() == this; }

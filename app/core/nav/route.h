@@ -80,7 +80,7 @@ public:
     RouteView* view() const { return view_; }
     QWidget* content() const { return content_; }
     QWidget* panel() const { return view_ ? view_->panel_ : nullptr; }
-    Navigator* navigator() const { return navigator_; }
+    Navigator* navigator() const;
     // In a navigator's stack right now.
     bool isActive() const;
     // On top of its navigator's stack.
@@ -111,7 +111,7 @@ private:
     DialogOptions options_;
     QPointer<RouteView> view_;
     QPointer<QWidget> content_;
-    Navigator* navigator_ = nullptr;
+    QPointer<Navigator> navigator_;
     std::function<bool()> guard_;
     std::vector<std::pair<QPointer<QObject>, std::function<void(const RouteResult&)>>> waiters_;
     bool finished_ = false;
