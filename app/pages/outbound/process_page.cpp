@@ -41,8 +41,9 @@ const QColor kCancelRed{0xEF, 0x44, 0x44};
 
 // A white tile that runs its action on a tap; light grey when selected.
 class Tile : public QWidget {
-public:
-    Tile(QWidget* content, bool selected, core::Action onTap) : onTap_(std::move(onTap)), selected_(selected) {
+  public:
+    Tile(QWidget* content, bool selected, core::Action onTap)
+        : onTap_(std::move(onTap)), selected_(selected) {
         auto box = new QVBoxLayout(this);
         box->setContentsMargins(12, 12, 12, 12);
         box->addWidget(content);
@@ -50,7 +51,7 @@ public:
     }
     bool selected() const { return selected_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -59,10 +60,11 @@ protected:
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
-        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_)
+            onTap_();
     }
 
-private:
+  private:
     core::Action onTap_;
     bool selected_;
 };
@@ -102,7 +104,8 @@ const QList<ProductivityStage>& productivityStages() {
 
 // ---- Hourly chart
 
-HourlyChart::HourlyChart(QList<Bar> bars, double max, QColor color, std::optional<int> asOf, QWidget* parent)
+HourlyChart::HourlyChart(QList<Bar> bars, double max, QColor color, std::optional<int> asOf,
+                         QWidget* parent)
     : QWidget(parent), bars_(std::move(bars)), max_(max), color_(color), asOf_(asOf) {
     setFixedHeight(kHeight);
     setMouseTracking(true);
@@ -114,11 +117,14 @@ QRectF HourlyChart::slot(int index) const {
     return {index * slotW, 0, slotW, qreal(kHeight)};
 }
 
-qreal HourlyChart::barHeight(int index) const { return std::max(2.0, 176.0 * bars_[index].count / max_); }
+qreal HourlyChart::barHeight(int index) const {
+    return std::max(2.0, 176.0 * bars_[index].count / max_);
+}
 
 QString HourlyChart::tipAt(const QPointF& pos) const {
     for (int i = 0; i < bars_.size(); ++i)
-        if (slot(i).contains(pos)) return hourPace(bars_[i].hour, bars_[i].count, asOf_).join(u'\n');
+        if (slot(i).contains(pos))
+            return hourPace(bars_[i].hour, bars_[i].count, asOf_).join(u'\n');
     return {};
 }
 
@@ -152,7 +158,8 @@ void HourlyChart::paintEvent(QPaintEvent*) {
         path.closeSubpath();
         p.fillPath(path, color_);
         p.setPen(core::theme::kSecondary);
-        p.drawText(QRectF(s.left(), bar.top() - 16, s.width(), 14), Qt::AlignCenter, countText(bars_[i].count));
+        p.drawText(QRectF(s.left(), bar.top() - 16, s.width(), 14), Qt::AlignCenter,
+                   countText(bars_[i].count));
     }
 }
 
@@ -172,7 +179,8 @@ bool HourlyChart::event(QEvent* e) {
 // ---- Page
 
 OutboundProcessScreen::OutboundProcessScreen(QWidget* parent)
-    : core::JsonPage(QStringLiteral("outbound_process"), QStringLiteral("/outbound/process"), parent) {}
+    : core::JsonPage(QStringLiteral("outbound_process"), QStringLiteral("/outbound/process"),
+                     parent) {}
 
 QList<QWidget*> OutboundProcessScreen::body(const Json& page) {
     const bool showPrint = core::flag(page, "showPrint");
@@ -180,7 +188,8 @@ QList<QWidget*> OutboundProcessScreen::body(const Json& page) {
     const bool showProcess = core::flag(page, "showProcess");
     const bool showSummary = core::flag(page, "showSummary");
     if (!showPrint && !showProd && !showProcess && !showSummary)
-        return {greyText(QStringLiteral("You don't have access to this page yet. Ask an administrator to enable it."))};
+        return {greyText(QStringLiteral(
+            "You don't have access to this page yet. Ask an administrator to enable it."))};
 
     QList<QWidget*> out;
     const QString dayKey = core::text(page, "whDailyDateKey");
@@ -193,10 +202,12 @@ QList<QWidget*> OutboundProcessScreen::body(const Json& page) {
         core::Action exportDay;
         if (canExport)
             exportDay = [dayKey] {
-                core::openSite(QStringLiteral("/api/outbound/process/detail/export-full?date=") + dayKey);
+                core::openSite(QStringLiteral("/api/outbound/process/detail/export-full?date=") +
+                               dayKey);
             };
-        out << sectionHeader(QStringLiteral("Outbound Process Daily"), exportDay, core::text(page, "whDailyDayLabel"),
-                             core::flag(page, "canNavWhDaily"), loader().link(core::at(page, "whDailyNextHref")),
+        out << sectionHeader(QStringLiteral("Outbound Process Daily"), exportDay,
+                             core::text(page, "whDailyDayLabel"), core::flag(page, "canNavWhDaily"),
+                             loader().link(core::at(page, "whDailyNextHref")),
                              loader().link(core::at(page, "whDailyPrevHref")));
         DailyParams params;
         params.day = &processDay();
@@ -215,14 +226,17 @@ QList<QWidget*> OutboundProcessScreen::body(const Json& page) {
         core::Action exportMonth;
         if (core::flag(page, "canExportSummary")) {
             const QString key = core::text(page, "warehouseMonthKey");
-            exportMonth = [key] { core::openSite(QStringLiteral("/api/outbound/process/summary/export?month=") + key); };
+            exportMonth = [key] {
+                core::openSite(QStringLiteral("/api/outbound/process/summary/export?month=") + key);
+            };
         }
         const Json& nav = core::at(page, "warehouseMonthNav");
         const bool hasNav = nav.is_object();
         const QString monthLabel = core::text(page, "warehouseMonthLabel");
-        out << sectionHeader(QStringLiteral("Outbound Process Monthly"), exportMonth, monthLabel, hasNav,
-                             hasNav ? loader().link(core::at(nav, "nextHref")) : core::Action{},
-                             hasNav ? loader().link(core::at(nav, "prevHref")) : core::Action{}, 128);
+        out << sectionHeader(
+            QStringLiteral("Outbound Process Monthly"), exportMonth, monthLabel, hasNav,
+            hasNav ? loader().link(core::at(nav, "nextHref")) : core::Action{},
+            hasNav ? loader().link(core::at(nav, "prevHref")) : core::Action{}, 128);
         core::OutboundChartOptions options;
         options.title = QStringLiteral("Outbound orders (WH)");
         options.warehouse = true;
@@ -237,13 +251,15 @@ QList<QWidget*> OutboundProcessScreen::body(const Json& page) {
                 self->loader().fetch(self->path(), q);
             };
         }
-        out << core::outboundMonthChart(core::at(page, "warehouseChart"), monthLabel, options) << gap(40);
+        out << core::outboundMonthChart(core::at(page, "warehouseChart"), monthLabel, options)
+            << gap(40);
     }
     return out;
 }
 
 QWidget* OutboundProcessScreen::grid(const QList<QWidget*>& tiles, int narrow) {
-    auto g = new core::ColumnGrid([narrow](const QWidget*, int width) { return width >= 560 ? 5 : narrow; }, 12);
+    auto g = new core::ColumnGrid(
+        [narrow](const QWidget*, int width) { return width >= 560 ? 5 : narrow; }, 12);
     for (QWidget* t : tiles) g->add(t);
     return g;
 }
@@ -302,7 +318,8 @@ void OutboundProcessScreen::openPrint(const QString& type, int page) {
                 return;
             }
             if (!r.data.is_object()) {
-                core::showError(this, core::ApiResult::otherError(QStringLiteral("The print list reply was not readable.")));
+                core::showError(this, core::ApiResult::otherError(QStringLiteral(
+                                          "The print list reply was not readable.")));
                 return;
             }
             detail_ = r.data;
@@ -324,11 +341,14 @@ QWidget* OutboundProcessScreen::printList() {
     top->addWidget(type);
     top->addStretch(1);
     QPointer<OutboundProcessScreen> self(this);
-    top->addWidget(core::iconButton(QStringLiteral("x"), [self] {
-        if (!self) return;
-        self->type_.reset();
-        self->redraw();
-    }, QStringLiteral("Close")));
+    top->addWidget(core::iconButton(
+        QStringLiteral("x"),
+        [self] {
+            if (!self) return;
+            self->type_.reset();
+            self->redraw();
+        },
+        QStringLiteral("Close")));
     box->addLayout(top);
 
     const Json detail = detail_ ? *detail_ : Json::object();
@@ -351,27 +371,38 @@ QWidget* OutboundProcessScreen::printList() {
             mono.mono = true;
             core::Cell doCell(core::text(r, "doCode"), mono);
             row << doCell << core::Cell(orNone("customerReference", QStringLiteral("-")))
-                << core::Cell(orNone("partner", QString())) << core::Cell(orNone("carrier", QStringLiteral("-")))
-                << core::Cell(core::at(r, "orderDate").is_null() ? QStringLiteral("-") : core::wib(core::at(r, "orderDate")));
+                << core::Cell(orNone("partner", QString()))
+                << core::Cell(orNone("carrier", QStringLiteral("-")))
+                << core::Cell(core::at(r, "orderDate").is_null()
+                                  ? QStringLiteral("-")
+                                  : core::wib(core::at(r, "orderDate")));
             rows << row;
         }
         core::MiniTableArgs args;
         args.empty = QStringLiteral("No orders.");
-        box->addWidget(core::miniTable({QStringLiteral("DO"), QStringLiteral("Customer Ref"), QStringLiteral("Partner"),
-                                        QStringLiteral("Courier"), QStringLiteral("Order Date")},
-                                       QList<Qt::Alignment>(5, Qt::AlignLeft), rows, args));
+        box->addWidget(core::miniTable(
+            {QStringLiteral("DO"), QStringLiteral("Customer Ref"), QStringLiteral("Partner"),
+             QStringLiteral("Courier"), QStringLiteral("Order Date")},
+            QList<Qt::Alignment>(5, Qt::AlignLeft), rows, args));
     }
 
     auto bottom = new QHBoxLayout;
     const Json& t = core::at(detail, "total");
-    bottom->addWidget(new core::Text((t.is_number() ? QString::fromStdString(t.dump()) : QStringLiteral("0")) +
-                                     QStringLiteral(" total")));
+    bottom->addWidget(
+        new core::Text((t.is_number() ? QString::fromStdString(t.dump()) : QStringLiteral("0")) +
+                       QStringLiteral(" total")));
     bottom->addStretch(1);
     const QString sel = *type_;
     const int page = printPage_;
     core::Action prev, next;
-    if (page >= 2) prev = [self, sel, page] { if (self) self->openPrint(sel, page - 1); };
-    if (page < std::max(pages, 1)) next = [self, sel, page] { if (self) self->openPrint(sel, page + 1); };
+    if (page >= 2)
+        prev = [self, sel, page] {
+            if (self) self->openPrint(sel, page - 1);
+        };
+    if (page < std::max(pages, 1))
+        next = [self, sel, page] {
+            if (self) self->openPrint(sel, page + 1);
+        };
     bottom->addWidget(core::smallButton(QStringLiteral("Prev"), prev));
     bottom->addWidget(core::smallButton(QStringLiteral("Next"), next));
     box->addLayout(bottom);
@@ -385,19 +416,21 @@ QWidget* OutboundProcessScreen::carry(const Json& c) {
     const QString from = core::text(c, "fromHour");
     auto w = new QFrame;
     w->setObjectName(QStringLiteral("carry"));
-    w->setStyleSheet(QStringLiteral("#carry { border: 1px solid %1; border-radius: 6px; }").arg(core::theme::hex(core::theme::kBorder)));
+    w->setStyleSheet(QStringLiteral("#carry { border: 1px solid %1; border-radius: 6px; }")
+                         .arg(core::theme::hex(core::theme::kBorder)));
     auto box = new QHBoxLayout(w);
     box->setContentsMargins(8, 4, 8, 4);
     box->setSpacing(0);
-    box->addWidget(new core::Text(QStringLiteral("Carried over from ") + day + QStringLiteral(" ") + from +
-                                  QStringLiteral(":00–24:00: ")));
+    box->addWidget(new core::Text(QStringLiteral("Carried over from ") + day + QStringLiteral(" ") +
+                                  from + QStringLiteral(":00–24:00: ")));
     auto count = new core::Text(core::fmt(core::at(c, "count")));
     count->setFontSpec(14, QFont::DemiBold);
     box->addWidget(count);
     box->addWidget(new core::Text(QStringLiteral(" orders")));
     const double waiting = core::num(c, "waiting");
     if (waiting > 0) {
-        auto t = new core::Text(QStringLiteral(" · ") + core::fmt(core::at(c, "waiting")) + QStringLiteral(" not WH yet"));
+        auto t = new core::Text(QStringLiteral(" · ") + core::fmt(core::at(c, "waiting")) +
+                                QStringLiteral(" not WH yet"));
         t->setColor(kAmber);
         box->addWidget(t);
     } else if (core::num(c, "count") > 0) {
@@ -405,8 +438,9 @@ QWidget* OutboundProcessScreen::carry(const Json& c) {
         t->setColor(kGreen);
         box->addWidget(t);
     }
-    w->setToolTip(QStringLiteral("Orders that entered OP on ") + day + QStringLiteral(" from ") + from +
-                  QStringLiteral(":00 to 24:00 (not cancelled) — reference only, not part of the averages"));
+    w->setToolTip(
+        QStringLiteral("Orders that entered OP on ") + day + QStringLiteral(" from ") + from +
+        QStringLiteral(":00 to 24:00 (not cancelled) — reference only, not part of the averages"));
     return w;
 }
 
@@ -456,7 +490,8 @@ QWidget* OutboundProcessScreen::productivity(const Json& prod) {
         });
     }
     box->addWidget(grid(tiles, 2));
-    if (stage_ && *stage_ >= 0 && *stage_ < stages.size()) box->addWidget(hours(prod, stages[*stage_]));
+    if (stage_ && *stage_ >= 0 && *stage_ < stages.size())
+        box->addWidget(hours(prod, stages[*stage_]));
     return w;
 }
 
@@ -492,7 +527,8 @@ QWidget* OutboundProcessScreen::hours(const Json& prod, const ProductivityStage&
     flow->setContentsMargins(0, 0, 0, 0);
     flow->setSpread(core::FlowLayout::Spread::Between);
     flow->setCentreLines(true);
-    QString title = QString::fromLatin1(stage.label) + QStringLiteral(" — Hourly (0–%1)").arg(h - 1);
+    QString title =
+        QString::fromLatin1(stage.label) + QStringLiteral(" — Hourly (0–%1)").arg(h - 1);
     if (stage.hideZero) title += QStringLiteral(" · 0-count hours hidden");
     auto titleText = new core::Text(title);
     titleText->setFontSpec(14, QFont::DemiBold);
@@ -512,8 +548,9 @@ QWidget* OutboundProcessScreen::hours(const Json& prod, const ProductivityStage&
     el->addWidget(value(e17, QStringLiteral("17:00")));
     el->addWidget(new core::Text(QStringLiteral(" – ")));
     el->addWidget(value(e24, QStringLiteral("24:00")));
-    QString tip = asOf ? QStringLiteral("Counted so far + the day's pace so far over the time still to go")
-                       : QStringLiteral("Actual counts at 17:00 and at the end of the day");
+    QString tip =
+        asOf ? QStringLiteral("Counted so far + the day's pace so far over the time still to go")
+             : QStringLiteral("Actual counts at 17:00 and at the end of the day");
     if (asOf && stage.hideZero) tip += QStringLiteral(" (idle hours don't count as work time)");
     est->setToolTip(tip);
 
@@ -524,11 +561,14 @@ QWidget* OutboundProcessScreen::hours(const Json& prod, const ProductivityStage&
     rl->addWidget(est);
     rl->addWidget(new core::Text(QStringLiteral("Total ") + countText(sum)));
     QPointer<OutboundProcessScreen> self(this);
-    rl->addWidget(core::iconButton(QStringLiteral("x"), [self] {
-        if (!self) return;
-        self->stage_.reset();
-        self->redraw();
-    }, QStringLiteral("Close")));
+    rl->addWidget(core::iconButton(
+        QStringLiteral("x"),
+        [self] {
+            if (!self) return;
+            self->stage_.reset();
+            self->redraw();
+        },
+        QStringLiteral("Close")));
     flow->addWidget(right);
     box->addWidget(head);
 

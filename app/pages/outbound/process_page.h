@@ -28,12 +28,13 @@ const QList<ProductivityStage>& productivityStages();
 // count per shown hour, the hour's pace on hover.
 class HourlyChart : public QWidget {
     Q_OBJECT
-public:
+  public:
     struct Bar {
         int hour = 0;
         double count = 0;
     };
-    HourlyChart(QList<Bar> bars, double max, QColor color, std::optional<int> asOf, QWidget* parent = nullptr);
+    HourlyChart(QList<Bar> bars, double max, QColor color, std::optional<int> asOf,
+                QWidget* parent = nullptr);
     const QList<Bar>& bars() const { return bars_; }
     QList<Tick> ticks() const { return niceTicks(max_); }
     // The slot of a bar inside the chart (for hover and the hour labels).
@@ -44,11 +45,11 @@ public:
     static constexpr int kHeight = 192;
     static constexpr int kRightRoom = 36;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     bool event(QEvent* e) override;
 
-private:
+  private:
     QList<Bar> bars_;
     double max_;
     QColor color_;
@@ -57,7 +58,7 @@ private:
 
 class OutboundProcessScreen : public core::JsonPage {
     Q_OBJECT
-public:
+  public:
     explicit OutboundProcessScreen(QWidget* parent = nullptr);
 
     const std::optional<QString>& selectedType() const { return type_; }
@@ -68,10 +69,10 @@ public:
     void openPrint(const QString& type, int page);
     void tapStage(int index);
 
-protected:
+  protected:
     QList<QWidget*> body(const core::Json& page) override;
 
-private:
+  private:
     QWidget* print(const core::Json& page);
     QWidget* printList();
     QWidget* productivity(const core::Json& prod);

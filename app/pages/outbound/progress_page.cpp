@@ -79,7 +79,8 @@ QList<QWidget*> OutboundProgressScreen::body(const Json& page) {
     const bool showProcess = core::flag(page, "showProcess");
     const bool showSummary = core::flag(page, "showSummary");
     if (!showProcess && !showSummary)
-        return {greyText(QStringLiteral("You don't have access to this page yet. Ask an administrator to enable it."))};
+        return {greyText(QStringLiteral(
+            "You don't have access to this page yet. Ask an administrator to enable it."))};
 
     QList<QWidget*> out;
     const QString dayKey = core::text(page, "processDateKey");
@@ -89,9 +90,12 @@ QList<QWidget*> OutboundProgressScreen::body(const Json& page) {
         const bool canExport = core::flag(page, "canExportOrderSummary");
         core::Action exportDay;
         if (canExport)
-            exportDay = [dayKey] { core::openSite(QStringLiteral("/api/outbound/detail/export-full?date=") + dayKey); };
-        out << sectionHeader(QStringLiteral("Outbound Progress Daily"), exportDay, core::text(page, "processDayLabel"),
-                             canNav, loader().link(core::at(page, "processNextHref")),
+            exportDay = [dayKey] {
+                core::openSite(QStringLiteral("/api/outbound/detail/export-full?date=") + dayKey);
+            };
+        out << sectionHeader(QStringLiteral("Outbound Progress Daily"), exportDay,
+                             core::text(page, "processDayLabel"), canNav,
+                             loader().link(core::at(page, "processNextHref")),
                              loader().link(core::at(page, "processPrevHref")));
         DailyParams params;
         params.day = &progressDay();
@@ -110,14 +114,18 @@ QList<QWidget*> OutboundProgressScreen::body(const Json& page) {
         core::Action exportMonth;
         if (core::flag(page, "canExportSummary")) {
             const QString key = core::text(page, "outboundMonthKey");
-            exportMonth = [key] { core::openSite(QStringLiteral("/api/outbound/progress/summary/export?month=") + key); };
+            exportMonth = [key] {
+                core::openSite(QStringLiteral("/api/outbound/progress/summary/export?month=") +
+                               key);
+            };
         }
         const Json& nav = core::at(page, "outboundMonthNav");
         const bool hasNav = nav.is_object();
         const QString monthLabel = core::text(page, "outboundMonthLabel");
-        out << sectionHeader(QStringLiteral("Outbound Progress Monthly"), exportMonth, monthLabel, hasNav,
-                             hasNav ? loader().link(core::at(nav, "nextHref")) : core::Action{},
-                             hasNav ? loader().link(core::at(nav, "prevHref")) : core::Action{}, 128);
+        out << sectionHeader(
+            QStringLiteral("Outbound Progress Monthly"), exportMonth, monthLabel, hasNav,
+            hasNav ? loader().link(core::at(nav, "nextHref")) : core::Action{},
+            hasNav ? loader().link(core::at(nav, "prevHref")) : core::Action{}, 128);
         if (QWidget* f = filters(page)) out << f;
         core::OutboundChartOptions options;
         if (canNav) {
@@ -127,7 +135,8 @@ QList<QWidget*> OutboundProgressScreen::body(const Json& page) {
                 if (self) self->openDay(date);
             };
         }
-        out << core::outboundMonthChart(core::at(page, "outboundChart"), monthLabel, options) << gap(40);
+        out << core::outboundMonthChart(core::at(page, "outboundChart"), monthLabel, options)
+            << gap(40);
     }
     return out;
 }

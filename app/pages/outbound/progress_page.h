@@ -22,7 +22,7 @@ core::Query filterQuery(const core::Json& page, const std::optional<QString>& sk
 
 class OutboundProgressScreen : public core::JsonPage {
     Q_OBJECT
-public:
+  public:
     explicit OutboundProgressScreen(QWidget* parent = nullptr);
 
     QLineEdit* skuField() const { return sku_; }
@@ -31,10 +31,10 @@ public:
     // What a tap on a day of the month chart does.
     void openDay(const QString& date);
 
-protected:
+  protected:
     QList<QWidget*> body(const core::Json& page) override;
 
-private:
+  private:
     QWidget* filters(const core::Json& page);
 
     QLineEdit* sku_;

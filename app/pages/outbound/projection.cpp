@@ -14,7 +14,8 @@ QString countText(double v) {
     return core::fmt(v);
 }
 
-Estimate projection(const QList<double>& counts, bool hideZero, std::optional<int> asOf, int target) {
+Estimate projection(const QList<double>& counts, bool hideZero, std::optional<int> asOf,
+                    int target) {
     if (asOf && *asOf < target) {
         double sum = 0;
         for (double c : counts) sum += c;
@@ -45,8 +46,8 @@ QStringList hourPace(int hour, double count, std::optional<int> asOf) {
         m = std::max(*asOf % 60, 1);
     const double rate = m > 0 ? count / m : 0;
     auto two = [](int h) { return QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0')); };
-    QString first = two(hour) + QStringLiteral(":00–") + two((hour + 1) % 24) + QStringLiteral(":00 · ") +
-                    countText(count);
+    QString first = two(hour) + QStringLiteral(":00–") + two((hour + 1) % 24) +
+                    QStringLiteral(":00 · ") + countText(count);
     if (m < 60) first += QStringLiteral(" so far (%1 min)").arg(m);
     QStringList lines{first};
     for (int n : {5, 10, 30}) {

@@ -23,7 +23,8 @@ struct Tick {
 // pace of the worked time over the minutes still to go while `asOf` is before
 // it, else the actual sum of the hours before the target. Hidden zero hours
 // (hideZero) are idle and add no worked time.
-Estimate projection(const QList<double>& counts, bool hideZero, std::optional<int> asOf, int target);
+Estimate projection(const QList<double>& counts, bool hideZero, std::optional<int> asOf,
+                    int target);
 // Five lines: the hour and its count, the pace per 5, 10 and 30 minutes, and
 // the end of the hour (estimated while the hour runs).
 QStringList hourPace(int hour, double count, std::optional<int> asOf);

@@ -9,8 +9,8 @@
 
 namespace outbound {
 
-QWidget* sectionHeader(const QString& title, core::Action exportAction, const QString& label, bool nav,
-                       core::Action next, core::Action previous, int labelWidth) {
+QWidget* sectionHeader(const QString& title, core::Action exportAction, const QString& label,
+                       bool nav, core::Action next, core::Action previous, int labelWidth) {
     auto row = new QWidget;
     auto flow = new core::FlowLayout(row, 12, 8);
     flow->setContentsMargins(0, 0, 0, 0);
@@ -30,16 +30,18 @@ QWidget* sectionHeader(const QString& title, core::Action exportAction, const QS
                                          QStringLiteral("Export xlsx")));
         box->addSpacing(6);
     }
-    if (nav) box->addWidget(core::arrowButton(QStringLiteral("chevron-left"), std::move(previous),
-                                              QStringLiteral("Previous")));
+    if (nav)
+        box->addWidget(core::arrowButton(QStringLiteral("chevron-left"), std::move(previous),
+                                         QStringLiteral("Previous")));
     auto text = new core::Text(label);
     text->setFontSpec(14, QFont::DemiBold);
     text->setAlignment(Qt::AlignCenter);
     text->setElide(true);
     if (nav) text->setFixedWidth(labelWidth);
     box->addWidget(text);
-    if (nav) box->addWidget(core::arrowButton(QStringLiteral("chevron-right"), std::move(next),
-                                              QStringLiteral("Next")));
+    if (nav)
+        box->addWidget(core::arrowButton(QStringLiteral("chevron-right"), std::move(next),
+                                         QStringLiteral("Next")));
     flow->addWidget(group);
     return row;
 }

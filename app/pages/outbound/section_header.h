@@ -13,7 +13,7 @@ namespace outbound {
 
 // An empty `exportAction` leaves the export button out; an empty `next` or
 // `previous` draws that button disabled.
-QWidget* sectionHeader(const QString& title, core::Action exportAction, const QString& label, bool nav,
-                       core::Action next, core::Action previous, int labelWidth = 160);
+QWidget* sectionHeader(const QString& title, core::Action exportAction, const QString& label,
+                       bool nav, core::Action next, core::Action previous, int labelWidth = 160);
 
 }  // namespace outbound

@@ -35,14 +35,16 @@ Json rowsOf(int page, int n) {
 Json productivityDoc() {
     Json hours = Json::array();
     for (int i = 0; i < 11; ++i) hours.push_back(i == 8 ? 50 : i == 9 ? 70 : 0);
-    return Json{{"showProductivity", true},
-                {"productivity",
-                 {{"cancel", {{"average", 3}, {"hours", hours}}},
-                  {"op", {{"average", "12.5"}, {"hours", hours}}},
-                  {"wh", {{"average", 40}, {"hours", hours}}},
-                  {"hoursElapsed", 11},
-                  {"asOfMinutes", 600},
-                  {"carry", {{"dayLabel", "Thu 6 Mar"}, {"fromHour", 17}, {"count", 1234}, {"waiting", 5}}}}}};
+    return Json{
+        {"showProductivity", true},
+        {"productivity",
+         {{"cancel", {{"average", 3}, {"hours", hours}}},
+          {"op", {{"average", "12.5"}, {"hours", hours}}},
+          {"wh", {{"average", 40}, {"hours", hours}}},
+          {"hoursElapsed", 11},
+          {"asOfMinutes", 600},
+          {"carry",
+           {{"dayLabel", "Thu 6 Mar"}, {"fromHour", 17}, {"count", 1234}, {"waiting", 5}}}}}};
 }
 
 QString estimatesText(QWidget* page) {
@@ -51,13 +53,21 @@ QString estimatesText(QWidget* page) {
     return texts(est).join("");
 }
 
+// Whether the kit button `name` is inert; nothing when it does not show (waits for it a moment).
+std::optional<bool> inertOf(const QWidget* root, const QString& name) {
+    if (!QTest::qWaitFor([&] { return findButton(root, name) != nullptr; }, 2000)) return std::nullopt;
+    auto b = qobject_cast<core::KitButton*>(findButton(root, name));
+    if (!b) return std::nullopt;
+    return b->inert();
+}
+
 }  // namespace
 
 class ProcessPageTest : public QObject {
     Q_OBJECT
     Env env_;
 
-private slots:
+  private slots:
     void initTestCase() { QVERIFY(env_.start()); }
     void init() {
         env_.popToFirst();
@@ -65,23 +75,28 @@ private slots:
     }
 
     void noAccess() {
-        env_.server.on("GET", "/outbound/process",
-                       fixture::Reply::json(R"({"data":{"showPrint":false,"whDailySummary":{},"productivity":{}}})"));
+        env_.server.on(
+            "GET", "/outbound/process",
+            fixture::Reply::json(
+                R"({"data":{"showPrint":false,"whDailySummary":{},"productivity":{}}})"));
         auto page = new OutboundProcessScreen;
         env_.showPage(page);
         QTRY_VERIFY(page->loader().hasData());
-        QTRY_VERIFY(findText(page, "You don't have access to this page yet. Ask an administrator to enable it."));
+        QTRY_VERIFY(findText(
+            page, "You don't have access to this page yet. Ask an administrator to enable it."));
         QVERIFY(!findText(page, "Outbound Process Daily"));
     }
 
     // pageSize absent, total 25: three pages; Prev and Next follow the page.
     void printPaging() {
-        env_.server.on("GET", "/outbound/process", fixture::Reply::json(R"({"data":{"showPrint":true,
+        env_.server.on("GET", "/outbound/process",
+                       fixture::Reply::json(R"({"data":{"showPrint":true,
             "outboundPrintTotal":1234,
             "outboundShippingType":[{"type":"Regular","count":1200},{"type":"Instant+Same Day","count":34}]}})"));
         env_.server.on("GET", kPrintDetail, [](const fixture::Request& r) {
             const int page = std::stoi(param(r, "page"));
-            return fixture::Reply::json(Json{{"total", 25}, {"rows", rowsOf(page, page == 3 ? 5 : 10)}}.dump());
+            return fixture::Reply::json(
+                Json{{"total", 25}, {"rows", rowsOf(page, page == 3 ? 5 : 10)}}.dump());
         });
         auto page = new OutboundProcessScreen;
         env_.showPage(page);
@@ -97,27 +112,27 @@ private slots:
         QCOMPARE(param(first, "page"), std::string("1"));
         QTRY_VERIFY(page->printDetail());
         QTRY_VERIFY(findText(page, "25 total"));
-        auto next = [&] { return static_cast<core::KitButton*>(findButton(page, "Next")); };
-        auto prev = [&] { return static_cast<core::KitButton*>(findButton(page, "Prev")); };
-        QVERIFY(prev()->inert());
-        QVERIFY(!next()->inert());
+        auto next = [&] { return findButton(page, "Next"); };
+        auto prev = [&] { return findButton(page, "Prev"); };
+        QCOMPARE(inertOf(page, "Prev"), std::optional<bool>(true));
+        QCOMPARE(inertOf(page, "Next"), std::optional<bool>(false));
         tap(next());
         QVERIFY(waitCount(env_, "GET", kPrintDetail, 2));
         QCOMPARE(param(env_.last("GET", kPrintDetail), "page"), std::string("2"));
         QTRY_COMPARE(page->printPage(), 2);
-        QVERIFY(!next()->inert());
-        QVERIFY(!prev()->inert());
+        QCOMPARE(inertOf(page, "Next"), std::optional<bool>(false));
+        QCOMPARE(inertOf(page, "Prev"), std::optional<bool>(false));
         tap(next());
         QVERIFY(waitCount(env_, "GET", kPrintDetail, 3));
         QTRY_VERIFY(findTable(page) && findTable(page)->rowCount() == 5);
-        QVERIFY(next()->inert());
+        QCOMPARE(inertOf(page, "Next"), std::optional<bool>(true));
         tap(prev());
         QVERIFY(waitCount(env_, "GET", kPrintDetail, 4));
         QCOMPARE(param(env_.last("GET", kPrintDetail), "page"), std::string("2"));
         tap(prev());
         QVERIFY(waitCount(env_, "GET", kPrintDetail, 5));
         QTRY_COMPARE(page->printPage(), 1);
-        QVERIFY(prev()->inert());
+        QCOMPARE(inertOf(page, "Prev"), std::optional<bool>(true));
 
         // Closing keeps the last reply: reopening shows it until the new one lands.
         tap(findButton(page, "Close"));
@@ -128,7 +143,8 @@ private slots:
 
     // total 0: one page, both buttons inert; a failed page keeps the list.
     void printEmptyAndFailure() {
-        env_.server.on("GET", "/outbound/process", fixture::Reply::json(R"({"data":{"showPrint":true,
+        env_.server.on("GET", "/outbound/process",
+                       fixture::Reply::json(R"({"data":{"showPrint":true,
             "outboundShippingType":[{"type":"Regular"}]}})"));
         env_.server.queue("GET", kPrintDetail, fixture::Reply::json(R"({"total":0,"rows":[]})"));
         env_.server.on("GET", kPrintDetail, fixture::Reply::code(500, R"({"message":"down"})"));
@@ -138,8 +154,8 @@ private slots:
         QVERIFY(findText(page, "0"));
         page->openPrint("Regular", 1);
         QTRY_VERIFY(findText(page, "0 total"));
-        QVERIFY(static_cast<core::KitButton*>(findButton(page, "Prev"))->inert());
-        QVERIFY(static_cast<core::KitButton*>(findButton(page, "Next"))->inert());
+        QCOMPARE(inertOf(page, "Prev"), std::optional<bool>(true));
+        QCOMPARE(inertOf(page, "Next"), std::optional<bool>(true));
         QTRY_VERIFY(findTable(page));
         QCOMPARE(findTable(page)->cellText(0, 0), QString("No orders."));
         page->openPrint("Regular", 2);
@@ -150,7 +166,8 @@ private slots:
     }
 
     void productivityCards() {
-        env_.server.on("GET", "/outbound/process", fixture::Reply::json(Json{{"data", productivityDoc()}}.dump()));
+        env_.server.on("GET", "/outbound/process",
+                       fixture::Reply::json(Json{{"data", productivityDoc()}}.dump()));
         auto page = new OutboundProcessScreen;
         env_.showPage(page);
         QTRY_VERIFY(findText(page, "Outbound Process Productivity"));
@@ -178,7 +195,8 @@ private slots:
         // A later reading of the ticks: max 70 gives 20, 40, 60.
         QCOMPARE(chart->ticks().size(), 3);
         QCOMPARE(chart->ticks()[0].value, 20.0);
-        QVERIFY(chart->tipAt(chart->slot(10).center()).startsWith("10:00–11:00 · 0 so far (1 min)"));
+        QVERIFY(
+            chart->tipAt(chart->slot(10).center()).startsWith("10:00–11:00 · 0 so far (1 min)"));
 
         page->tapStage(1);
         QVERIFY(!page->selectedStage());
@@ -187,8 +205,10 @@ private slots:
 
     // No hours at all and a stage that hides zeros: no bars, M = 1, one tick.
     void productivityEmptyStage() {
-        env_.server.on("GET", "/outbound/process", fixture::Reply::json(
-            R"({"data":{"showProductivity":true,"productivity":{"asOfMinutes":300}}})"));
+        env_.server.on(
+            "GET", "/outbound/process",
+            fixture::Reply::json(
+                R"({"data":{"showProductivity":true,"productivity":{"asOfMinutes":300}}})"));
         auto page = new OutboundProcessScreen;
         env_.showPage(page);
         QTRY_VERIFY(findText(page, "Outbound Process Productivity"));
@@ -211,7 +231,8 @@ private slots:
     void productivityDayOver() {
         Json doc = productivityDoc();
         doc["productivity"].erase("asOfMinutes");
-        env_.server.on("GET", "/outbound/process", fixture::Reply::json(Json{{"data", doc}}.dump()));
+        env_.server.on("GET", "/outbound/process",
+                       fixture::Reply::json(Json{{"data", doc}}.dump()));
         auto page = new OutboundProcessScreen;
         env_.showPage(page);
         QTRY_VERIFY(findText(page, "Outbound Process Productivity"));
@@ -223,7 +244,8 @@ private slots:
 
     // A day of the month chart fetches the page with that day and the month.
     void chartDay() {
-        env_.server.on("GET", "/outbound/process", fixture::Reply::json(R"({"data":{"showSummary":true,
+        env_.server.on("GET", "/outbound/process",
+                       fixture::Reply::json(R"({"data":{"showSummary":true,
             "canNavWhDaily":true,"warehouseChart":{"days":[]},"warehouseMonthLabel":"March 2025",
             "warehouseMonthParam":"2025-03","warehouseMonthNav":{"nextHref":"/outbound/process?month=2025-04"}}})"));
         auto page = new OutboundProcessScreen;
@@ -233,17 +255,19 @@ private slots:
         QVERIFY(chart && chart->config().onDay);
         chart->config().onDay("2025-03-05");
         QVERIFY(waitCount(env_, "GET", "/outbound/process", 2));
-        QCOMPARE(env_.last("GET", "/outbound/process").query, std::string("date=2025-03-05&month=2025-03"));
+        QCOMPARE(env_.last("GET", "/outbound/process").query,
+                 std::string("date=2025-03-05&month=2025-03"));
         QTRY_VERIFY(!page->loader().loading());
-        QVERIFY(static_cast<core::KitButton*>(findButton(page, "Previous"))->inert());
-        QVERIFY(!static_cast<core::KitButton*>(findButton(page, "Next"))->inert());
+        QCOMPARE(inertOf(page, "Previous"), std::optional<bool>(true));
+        QCOMPARE(inertOf(page, "Next"), std::optional<bool>(false));
     }
 
     void renderDemo() {
         const QString file = testenv::fixturesDir() + "/demo/outbound/process.json";
         QFile source(file);
         QVERIFY(source.open(QIODevice::ReadOnly));
-        env_.server.on("GET", "/outbound/process", fixture::Reply::json(source.readAll().toStdString()));
+        env_.server.on("GET", "/outbound/process",
+                       fixture::Reply::json(source.readAll().toStdString()));
         auto page = new OutboundProcessScreen;
         env_.showPage(page);
         QTRY_VERIFY(findText(page, "Outbound Process Daily"));

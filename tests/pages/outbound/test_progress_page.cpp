@@ -21,9 +21,13 @@ const char* kPath = "/outbound/progress";
 
 // Answers every save dialog with "cancelled", so downloads never wait on a window.
 class NoSave : public core::platform::FileDialogs {
-public:
-    void saveFile(const QString&, const QString&, core::platform::PathFn done) override { done({}); }
-    void openFile(const QList<core::platform::FileFilter>&, core::platform::PathFn done) override { done({}); }
+  public:
+    void saveFile(const QString&, const QString&, core::platform::PathFn done) override {
+        done({});
+    }
+    void openFile(const QList<core::platform::FileFilter>&, core::platform::PathFn done) override {
+        done({});
+    }
 };
 
 Json monthDoc(const Json& filter, bool filtered) {
@@ -47,6 +51,14 @@ Pairs pairs(const core::Query& q) {
 
 std::string query(const Env& env) { return env.last("GET", kPath).query; }
 
+// Whether the kit button `name` is inert; nothing when it does not show (waits for it a moment).
+std::optional<bool> inertOf(const QWidget* root, const QString& name) {
+    if (!QTest::qWaitFor([&] { return findButton(root, name) != nullptr; }, 2000)) return std::nullopt;
+    auto b = qobject_cast<core::KitButton*>(findButton(root, name));
+    if (!b) return std::nullopt;
+    return b->inert();
+}
+
 }  // namespace
 
 class ProgressPageTest : public QObject {
@@ -54,7 +66,7 @@ class ProgressPageTest : public QObject {
     Env env_;
     NoSave dialogs_;
 
-private slots:
+  private slots:
     void initTestCase() {
         QVERIFY(env_.start());
         core::platform::setFileDialogs(&dialogs_);
@@ -69,14 +81,19 @@ private slots:
         QTest::addColumn<std::optional<QString>>("sku");
         QTest::addColumn<Pairs>("expected");
         QTest::newRow("nothing") << "{}" << std::optional<QString>() << Pairs{};
-        QTest::newRow("in force") << R"({"brand":"Kalea","courier":"JNE","sku":"BNB8A71"})" << std::optional<QString>()
-                                  << Pairs{{"brand", "Kalea"}, {"courier", "JNE"}, {"sku", "BNB8A71"}};
-        QTest::newRow("sku replaced") << R"({"brand":"Kalea","sku":"OLD"})" << std::optional<QString>("NEW")
-                                      << Pairs{{"brand", "Kalea"}, {"sku", "NEW"}};
-        QTest::newRow("empty sku removes it") << R"({"courier":"JNE","sku":"OLD"})" << std::optional<QString>("")
-                                              << Pairs{{"courier", "JNE"}};
-        QTest::newRow("empty values left out") << R"({"brand":"","courier":null,"sku":""})"
-                                               << std::optional<QString>() << Pairs{};
+        QTest::newRow("in force") << R"({"brand":"Kalea","courier":"JNE","sku":"BNB8A71"})"
+                                  << std::optional<QString>()
+                                  << Pairs{{"brand", "Kalea"},
+                                           {"courier", "JNE"},
+                                           {"sku", "BNB8A71"}};
+        QTest::newRow("sku replaced")
+            << R"({"brand":"Kalea","sku":"OLD"})" << std::optional<QString>("NEW")
+            << Pairs{{"brand", "Kalea"}, {"sku", "NEW"}};
+        QTest::newRow("empty sku removes it")
+            << R"({"courier":"JNE","sku":"OLD"})" << std::optional<QString>("")
+            << Pairs{{"courier", "JNE"}};
+        QTest::newRow("empty values left out")
+            << R"({"brand":"","courier":null,"sku":""})" << std::optional<QString>() << Pairs{};
     }
     void filterQuery() {
         QFETCH(QString, filter);
@@ -87,18 +104,23 @@ private slots:
     }
 
     void noAccess() {
-        env_.server.on("GET", kPath, fixture::Reply::json(R"({"data":{"processSummary":{},"outboundChart":{}}})"));
+        env_.server.on(
+            "GET", kPath,
+            fixture::Reply::json(R"({"data":{"processSummary":{},"outboundChart":{}}})"));
         auto page = new OutboundProgressScreen;
         env_.showPage(page);
-        QTRY_VERIFY(findText(page, "You don't have access to this page yet. Ask an administrator to enable it."));
+        QTRY_VERIFY(findText(
+            page, "You don't have access to this page yet. Ask an administrator to enable it."));
         QVERIFY(!findText(page, "Outbound Progress Monthly"));
     }
 
     // Chips, Apply (blanks trimmed, brand kept), a chart day keeping the SKU in
     // force rather than the field's text, and Clear filters.
     void filters() {
-        env_.server.on("GET", kPath, fixture::Reply::json(
-            Json{{"data", monthDoc(Json{{"brand", "Kalea"}, {"sku", "BNB8A71"}}, true)}}.dump()));
+        env_.server.on("GET", kPath,
+                       fixture::Reply::json(Json{
+                           {"data", monthDoc(Json{{"brand", "Kalea"}, {"sku", "BNB8A71"}}, true)}}
+                                                .dump()));
         auto page = new OutboundProgressScreen;
         env_.showPage(page);
         QTRY_VERIFY(findText(page, "Outbound Progress Monthly"));
@@ -106,7 +128,7 @@ private slots:
         QVERIFY(!findButton(page, "Previous"));  // no month navigation in the document
         QVERIFY(findButton(page, "Kalea 1,234"));
         QVERIFY(findButton(page, "Nusa"));
-        QVERIFY(static_cast<core::KitButton*>(findButton(page, "JNE 5"))->inert());
+        QCOMPARE(inertOf(page, "JNE 5"), std::optional<bool>(true));
 
         tap(findButton(page, "Nusa"));
         QVERIFY(waitCount(env_, "GET", kPath, 2));
@@ -116,7 +138,8 @@ private slots:
         page->skuField()->setText("  SKU+1  ");
         QTest::keyClick(page->skuField(), Qt::Key_Return);
         QVERIFY(waitCount(env_, "GET", kPath, 3));
-        QCOMPARE(query(env_), std::string("date=2025-03-07&outboundMonth=2025-03&brand=Kalea&sku=SKU%2B1"));
+        QCOMPARE(query(env_),
+                 std::string("date=2025-03-07&outboundMonth=2025-03&brand=Kalea&sku=SKU%2B1"));
         QTRY_VERIFY(!page->loader().loading());
         QCOMPARE(page->skuField()->text(), QString("  SKU+1  "));  // the user's text stays
 
@@ -124,7 +147,8 @@ private slots:
         QVERIFY(chart && chart->config().onDay);
         chart->config().onDay("2025-03-05");
         QVERIFY(waitCount(env_, "GET", kPath, 4));
-        QCOMPARE(query(env_), std::string("date=2025-03-05&outboundMonth=2025-03&brand=Kalea&sku=BNB8A71"));
+        QCOMPARE(query(env_),
+                 std::string("date=2025-03-05&outboundMonth=2025-03&brand=Kalea&sku=BNB8A71"));
         QTRY_VERIFY(!page->loader().loading());
 
         page->skuField()->setText("   ");
@@ -138,13 +162,15 @@ private slots:
         tap(findButton(page, "Clear filters"));
         QVERIFY(waitCount(env_, "GET", kPath, 6));
         QCOMPARE(query(env_), std::string("outboundMonth=2025-03"));
-        QCOMPARE(page->skuField()->text(), QString("BNB8A71"));  // refilled from the filter still in force
+        QCOMPARE(page->skuField()->text(),
+                 QString("BNB8A71"));  // refilled from the filter still in force
     }
 
     // The exports' addresses: the day key and the month key as they stand.
     void exports() {
         Json doc = monthDoc(Json::object(), false);
-        doc.update(Json::parse(R"({"showProcess":true,"processSummary":{"op":3},"processDateKey":"2025-03-07",
+        doc.update(Json::parse(
+            R"({"showProcess":true,"processSummary":{"op":3},"processDateKey":"2025-03-07",
             "canExportOrderSummary":true,"processDayLabel":"Fri 7 Mar"})"));
         env_.server.on("GET", kPath, fixture::Reply::json(Json{{"data", doc}}.dump()));
         env_.server.on("GET", "/api/outbound/detail/export-full", fixture::Reply::json("{}"));
@@ -159,10 +185,12 @@ private slots:
         QCOMPARE(exports.size(), 2);
         tap(exports[0]);
         QVERIFY(waitCount(env_, "GET", "/api/outbound/detail/export-full", 1));
-        QCOMPARE(env_.last("GET", "/api/outbound/detail/export-full").query, std::string("date=2025-03-07"));
+        QCOMPARE(env_.last("GET", "/api/outbound/detail/export-full").query,
+                 std::string("date=2025-03-07"));
         tap(exports[1]);
         QVERIFY(waitCount(env_, "GET", "/api/outbound/progress/summary/export", 1));
-        QCOMPARE(env_.last("GET", "/api/outbound/progress/summary/export").query, std::string("month=2025-03"));
+        QCOMPARE(env_.last("GET", "/api/outbound/progress/summary/export").query,
+                 std::string("month=2025-03"));
     }
 
     void renderDemo() {

@@ -29,7 +29,7 @@ Counts fullDay() {
 
 class ProjectionTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void projection_data() {
         QTest::addColumn<Counts>("counts");
         QTest::addColumn<bool>("hideZero");
@@ -38,26 +38,37 @@ private slots:
         QTest::addColumn<bool>("estimated");
         QTest::addColumn<double>("value");
         // 120 worked minutes, 1 per minute.
-        QTest::newRow("example hidden 17") << morning() << true << OptMin(600) << 1020 << true << 540.0;
-        QTest::newRow("example hidden 24") << morning() << true << OptMin(600) << 1440 << true << 960.0;
+        QTest::newRow("example hidden 17")
+            << morning() << true << OptMin(600) << 1020 << true << 540.0;
+        QTest::newRow("example hidden 24")
+            << morning() << true << OptMin(600) << 1440 << true << 960.0;
         // 601 worked minutes: ten hours and one minute of the hour just begun.
-        QTest::newRow("example shown 17") << morning() << false << OptMin(600) << 1020 << true << 204.0;
-        QTest::newRow("example shown 24") << morning() << false << OptMin(600) << 1440 << true << 288.0;
-        QTest::newRow("no orders yet") << Counts(24, 0) << true << OptMin(300) << 1020 << true << 0.0;
-        QTest::newRow("nothing counted, zeros shown") << Counts(24, 0) << false << OptMin(300) << 1440 << true << 0.0;
+        QTest::newRow("example shown 17")
+            << morning() << false << OptMin(600) << 1020 << true << 204.0;
+        QTest::newRow("example shown 24")
+            << morning() << false << OptMin(600) << 1440 << true << 288.0;
+        QTest::newRow("no orders yet")
+            << Counts(24, 0) << true << OptMin(300) << 1020 << true << 0.0;
+        QTest::newRow("nothing counted, zeros shown")
+            << Counts(24, 0) << false << OptMin(300) << 1440 << true << 0.0;
         QTest::newRow("day over 17") << fullDay() << true << OptMin() << 1020 << false << 153.0;
         QTest::newRow("day over 24") << fullDay() << false << OptMin() << 1440 << false << 300.0;
-        QTest::newRow("at 17:00 exactly") << fullDay() << false << OptMin(1020) << 1020 << false << 153.0;
-        QTest::newRow("after 17:00") << fullDay() << false << OptMin(1100) << 1020 << false << 153.0;
-        QTest::newRow("short list actual") << Counts{4, 5} << false << OptMin() << 1440 << false << 9.0;
+        QTest::newRow("at 17:00 exactly")
+            << fullDay() << false << OptMin(1020) << 1020 << false << 153.0;
+        QTest::newRow("after 17:00")
+            << fullDay() << false << OptMin(1100) << 1020 << false << 153.0;
+        QTest::newRow("short list actual")
+            << Counts{4, 5} << false << OptMin() << 1440 << false << 9.0;
         // At 09:30 with 30 in hour 9: 30 worked minutes, 1 per minute, 450 to go.
-        QTest::newRow("half hour") << Counts{0, 0, 0, 0, 0, 0, 0, 0, 0, 30} << true << OptMin(570) << 1020 << true
-                                   << 480.0;
+        QTest::newRow("half hour") << Counts{0, 0, 0, 0, 0, 0, 0, 0, 0, 30} << true << OptMin(570)
+                                   << 1020 << true << 480.0;
         // At 09:00 the new hour counts as one minute: 60 + 1 worked, 10 orders.
-        QTest::newRow("whole hour minute 0") << Counts{0, 0, 0, 0, 0, 0, 0, 0, 6, 4} << true << OptMin(540)
-                                             << 600 << true << std::round(10 + 10.0 / 61 * 60);
+        QTest::newRow("whole hour minute 0")
+            << Counts{0, 0, 0, 0, 0, 0, 0, 0, 6, 4} << true << OptMin(540) << 600 << true
+            << std::round(10 + 10.0 / 61 * 60);
         // An hour that had none while zeros are hidden is idle time.
-        QTest::newRow("idle hour hidden") << Counts{10, 0, 10} << true << OptMin(150) << 210 << true << 20.0 + 20.0 / 90 * 60;
+        QTest::newRow("idle hour hidden")
+            << Counts{10, 0, 10} << true << OptMin(150) << 210 << true << 20.0 + 20.0 / 90 * 60;
     }
     void projection() {
         QFETCH(Counts, counts);
@@ -77,24 +88,27 @@ private slots:
         QTest::addColumn<OptMin>("asOf");
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("day over") << 8 << 50.0 << OptMin()
-                                  << QStringList{"08:00–09:00 · 50", "4.2 / 5 min", "8.3 / 10 min", "25.0 / 30 min",
-                                                 "End of hour: 50"};
-        QTest::newRow("finished hour") << 9 << 1200.0 << OptMin(630)
-                                       << QStringList{"09:00–10:00 · 1,200", "100.0 / 5 min", "200.0 / 10 min",
-                                                      "600.0 / 30 min", "End of hour: 1,200"};
-        QTest::newRow("running hour") << 10 << 15.0 << OptMin(620)
-                                      << QStringList{"10:00–11:00 · 15 so far (20 min)", "3.8 / 5 min",
-                                                     "7.5 / 10 min", "22.5 / 30 min", "Est. end of hour: 45"};
-        QTest::newRow("minute 0 counts as 1") << 10 << 3.0 << OptMin(600)
-                                              << QStringList{"10:00–11:00 · 3 so far (1 min)", "15.0 / 5 min",
-                                                             "30.0 / 10 min", "90.0 / 30 min",
-                                                             "Est. end of hour: 180"};
-        QTest::newRow("hour 23") << 23 << 2.0 << OptMin() << QStringList{"23:00–00:00 · 2", "0.2 / 5 min",
-                                                                        "0.3 / 10 min", "1.0 / 30 min",
-                                                                        "End of hour: 2"};
-        QTest::newRow("later hour") << 12 << 5.0 << OptMin(620)
-                                    << QStringList{"12:00–13:00 · 5 so far (0 min)", "0.0 / 5 min", "0.0 / 10 min",
-                                                   "0.0 / 30 min", "Est. end of hour: 0"};
+                                  << QStringList{"08:00–09:00 · 50", "4.2 / 5 min", "8.3 / 10 min",
+                                                 "25.0 / 30 min", "End of hour: 50"};
+        QTest::newRow("finished hour")
+            << 9 << 1200.0 << OptMin(630)
+            << QStringList{"09:00–10:00 · 1,200", "100.0 / 5 min", "200.0 / 10 min",
+                           "600.0 / 30 min", "End of hour: 1,200"};
+        QTest::newRow("running hour")
+            << 10 << 15.0 << OptMin(620)
+            << QStringList{"10:00–11:00 · 15 so far (20 min)", "3.8 / 5 min", "7.5 / 10 min",
+                           "22.5 / 30 min", "Est. end of hour: 45"};
+        QTest::newRow("minute 0 counts as 1")
+            << 10 << 3.0 << OptMin(600)
+            << QStringList{"10:00–11:00 · 3 so far (1 min)", "15.0 / 5 min", "30.0 / 10 min",
+                           "90.0 / 30 min", "Est. end of hour: 180"};
+        QTest::newRow("hour 23") << 23 << 2.0 << OptMin()
+                                 << QStringList{"23:00–00:00 · 2", "0.2 / 5 min", "0.3 / 10 min",
+                                                "1.0 / 30 min", "End of hour: 2"};
+        QTest::newRow("later hour")
+            << 12 << 5.0 << OptMin(620)
+            << QStringList{"12:00–13:00 · 5 so far (0 min)", "0.0 / 5 min", "0.0 / 10 min",
+                           "0.0 / 30 min", "Est. end of hour: 0"};
     }
     void hourPace() {
         QFETCH(int, hour);
@@ -111,13 +125,14 @@ private slots:
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("40") << 40.0 << QList<double>{10, 20, 30} << QList<double>{25, 50, 75}
                             << QStringList{"10", "20", "30"};
-        QTest::newRow("45") << 45.0 << QList<double>{20, 40} << QList<double>{2000.0 / 45, 4000.0 / 45}
-                            << QStringList{"20", "40"};
+        QTest::newRow("45") << 45.0 << QList<double>{20, 40}
+                            << QList<double>{2000.0 / 45, 4000.0 / 45} << QStringList{"20", "40"};
         QTest::newRow("2") << 2.0 << QList<double>{0.5, 1, 1.5} << QList<double>{25, 50, 75}
                            << QStringList{"1", "1", "2"};
         QTest::newRow("1") << 1.0 << QList<double>{0.5} << QList<double>{50} << QStringList{"1"};
         QTest::newRow("0") << 0.0 << QList<double>{} << QList<double>{} << QStringList{};
-        QTest::newRow("12000") << 12000.0 << QList<double>{5000, 10000} << QList<double>{500.0 / 12, 1000.0 / 12}
+        QTest::newRow("12000") << 12000.0 << QList<double>{5000, 10000}
+                               << QList<double>{500.0 / 12, 1000.0 / 12}
                                << QStringList{"5,000", "10,000"};
     }
     void niceTicks() {
@@ -128,8 +143,10 @@ private slots:
         const QList<Tick> ticks = outbound::niceTicks(max);
         QCOMPARE(ticks.size(), values.size());
         for (int i = 0; i < ticks.size(); ++i) {
-            QVERIFY2(qAbs(ticks[i].value - values[i]) < 1e-9, qPrintable(QString::number(ticks[i].value)));
-            QVERIFY2(qAbs(ticks[i].percent - percents[i]) < 1e-9, qPrintable(QString::number(ticks[i].percent)));
+            QVERIFY2(qAbs(ticks[i].value - values[i]) < 1e-9,
+                     qPrintable(QString::number(ticks[i].value)));
+            QVERIFY2(qAbs(ticks[i].percent - percents[i]) < 1e-9,
+                     qPrintable(QString::number(ticks[i].percent)));
             QCOMPARE(outbound::wholeText(ticks[i].value), labels[i]);
         }
     }
