@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "core/shell/theme.h"
 #include "core/ui/buttons.h"
@@ -351,6 +353,67 @@ private slots:
         QCOMPARE(status->size(), status->sizeHint());
     }
 
+    // Pills and row buttons drawn by the table: look, taps, tips and find.
+    void paintedCells() {
+        int details = 0;
+        auto table = new SiteTable(
+            {.cols = {{"Status", Qt::AlignLeft, 1, 140}, {"Name"}, {"", Qt::AlignRight, 1, 160}},
+             .rows = {Row{pillCell("Done"), "first",
+                          Cell::buttons({iconSpec("eye", [&] { ++details; }, "<b>Detail</b>"), smallSpec("Print", {})})},
+                      Row{pillCell("Open", {.onTap = [] {}}), "second", Cell()}},
+             .empty = "x"});
+        std::unique_ptr<QWidget> win(frame(table, 600));
+        TableGrid* g = table->grid();
+        // The painted pill: its colour at its left end, its text findable.
+        const QRect c0 = g->cellRect(0, 0);
+        const QImage img = drawn(g);
+        QCOMPARE(pixel(img, c0.topLeft() + QPoint(12 + 3, 10 + 9)), theme::kPillBg);
+        QVERIFY(g->findBlocks().contains("Done"));
+        // A tappable pill stays a widget.
+        QVERIFY(qobject_cast<KitButton*>(g->cellWidget(1, 0)));
+
+        const QList<QRect> buttons = g->buttonRects(0, 2);
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons[1].right(), g->cellRect(0, 2).right() - 12);
+        QCOMPARE(buttons[0].right() + 1, buttons[1].left());
+        QTest::mouseClick(g, Qt::LeftButton, {}, buttons[1].center());  // inert "Print"
+        QTest::mouseClick(g, Qt::LeftButton, {}, buttons[0].center());
+        QTRY_COMPARE(details, 1);
+        QTest::mouseClick(g, Qt::LeftButton, {}, buttons[0].center() + QPoint(0, 40));  // next row, no button
+        QCoreApplication::processEvents();
+        QCOMPARE(details, 1);
+
+        // The tip shows its characters as given, never as markup.
+        QHelpEvent help(QEvent::ToolTip, buttons[0].center(), g->mapToGlobal(buttons[0].center()));
+        QApplication::sendEvent(g, &help);
+        QVERIFY(QToolTip::text().contains("&lt;b&gt;Detail&lt;/b&gt;"));
+
+        // The button's text is findable where it is drawn.
+        const int block = int(g->findBlocks().indexOf("Print"));
+        QVERIFY(block >= 0);
+        const QList<QRectF> r = g->findRects(block, 0, 5);
+        QCOMPARE(r.size(), 1);
+        QVERIFY(buttons[1].contains(r[0].toAlignedRect()));
+    }
+
+    // Widget cells far down are made visible when their rows come near the screen.
+    void widgetCellsShownNearScreen() {
+        QList<Row> rows;
+        for (int i = 0; i < 300; ++i) rows << Row{QString::number(i), smallButton("Open", [] {})};
+        auto table = new SiteTable({.cols = {{"#"}, {""}}, .rows = rows, .empty = "x"});
+        auto page = new QScrollArea;
+        page->setWidgetResizable(true);
+        page->setWidget(table);
+        std::unique_ptr<QWidget> win(frame(page, 500, 400));
+        page->setFixedHeight(400);
+        QCoreApplication::processEvents();
+        TableGrid* g = table->grid();
+        QTRY_VERIFY(g->cellWidget(0, 1)->isVisible());
+        QVERIFY(!g->cellWidget(299, 1)->isVisible());
+        page->verticalScrollBar()->setValue(page->verticalScrollBar()->maximum());
+        QTRY_VERIFY(g->cellWidget(299, 1)->isVisible());
+    }
+
     void miniAndPlain_data() {
         QTest::addColumn<bool>("mini");
         QTest::newRow("miniTable") << true;
@@ -434,8 +497,15 @@ private slots:
         head->setFontSpec(14, QFont::DemiBold);
         head->setContentsMargins(12, 12, 12, 12);
         const Json pager = Json::parse(R"({"total":1234,"page":2,"totalPages":7,"prevHref":"/x?page=1","nextHref":null})");
-        auto table = new SiteTable({.cols = handoverCols(),
-                                    .rows = handoverRows(8),
+        QList<Col> cols = handoverCols();
+        cols << Col{"", Qt::AlignRight, 1, 104};
+        QList<Row> rows = handoverRows(8);
+        for (int i = 0; i < rows.size(); ++i) {
+            rows[i][5] = pillCell(i % 3 ? "Open" : "Done", i % 3 ? PillArgs{QColor(0xDB, 0xEA, 0xFE), QColor(0x1E, 0x40, 0xAF)} : PillArgs{});
+            rows[i] << Cell::buttons({iconSpec("eye", [] {}, "Detail"), iconSpec("printer", i % 2 ? Action() : Action([] {}), "Print handover")});
+        }
+        auto table = new SiteTable({.cols = cols,
+                                    .rows = rows,
                                     .rowColor = [](int r) { return r == 4 ? std::optional<QColor>(QColor(0xFE, 0xF2, 0xF2)) : std::nullopt; },
                                     .empty = "Nothing here.",
                                     .footer = sitePager(pager, [](const Json& h) { return h.is_string() ? Action([] {}) : Action(); }),

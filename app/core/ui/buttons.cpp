@@ -4,7 +4,9 @@
 
 namespace core {
 
-KitButton* smallButton(const QString& text, Action onTap, bool danger) {
+namespace {
+
+KitButton::Look smallLook(bool danger) {
     KitButton::Look l;
     l.font = theme::font(12);
     l.fg = danger ? theme::kError : theme::kText2;
@@ -13,10 +15,10 @@ KitButton* smallButton(const QString& text, Action onTap, bool danger) {
     l.radius = 4;
     l.padding = {8, 4, 8, 4};
     l.inertOpacity = 0.3;
-    return new KitButton(text, l, std::move(onTap));
+    return l;
 }
 
-KitButton* blueButton(const QString& text, const QString& icon, Action onTap, bool secondary) {
+KitButton::Look blueLook(const QString& icon, bool secondary) {
     KitButton::Look l;
     l.font = theme::font(14, QFont::Medium);
     l.fg = secondary ? theme::kText2 : theme::kWhite;
@@ -34,10 +36,10 @@ KitButton* blueButton(const QString& text, const QString& icon, Action onTap, bo
     l.inertFg = theme::kMuted;
     l.inertBorder = QColor(Qt::transparent);
     if (!secondary) l.hover = QColor(255, 255, 255, 24), l.press = QColor(0, 0, 0, 40);
-    return new KitButton(text, l, std::move(onTap));
+    return l;
 }
 
-KitButton* arrowButton(const QString& icon, Action onTap, const QString& label) {
+KitButton::Look arrowLook(const QString& icon) {
     KitButton::Look l;
     l.fg = theme::kWhite;
     l.bg = theme::kPrimary;
@@ -49,12 +51,10 @@ KitButton* arrowButton(const QString& icon, Action onTap, const QString& label) 
     l.icon = icon;
     l.iconSize = 16;
     l.hover = QColor(255, 255, 255, 24);
-    auto b = new KitButton(QString(), l, std::move(onTap));
-    b->setAccessibleName(label);
-    return b;
+    return l;
 }
 
-KitButton* iconButton(const QString& icon, Action onTap, const QString& tooltip) {
+KitButton::Look iconLook(const QString& icon) {
     KitButton::Look l;
     l.fg = theme::kText2;
     QColor faded = theme::kText;
@@ -64,10 +64,47 @@ KitButton* iconButton(const QString& icon, Action onTap, const QString& tooltip)
     l.padding = {8, 8, 8, 8};
     l.icon = icon;
     l.iconSize = 24;
-    auto b = new KitButton(QString(), l, std::move(onTap));
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);
+    return l;
+}
+
+KitButton* named(KitButton* b, const QString& label, bool tip) {
+    b->setAccessibleName(label);
+    if (tip) b->setToolTip(label);
     return b;
+}
+
+}  // namespace
+
+KitButton* smallButton(const QString& text, Action onTap, bool danger) {
+    return new KitButton(text, smallLook(danger), std::move(onTap));
+}
+
+KitButton* blueButton(const QString& text, const QString& icon, Action onTap, bool secondary) {
+    return new KitButton(text, blueLook(icon, secondary), std::move(onTap));
+}
+
+KitButton* arrowButton(const QString& icon, Action onTap, const QString& label) {
+    return named(new KitButton(QString(), arrowLook(icon), std::move(onTap)), label, false);
+}
+
+KitButton* iconButton(const QString& icon, Action onTap, const QString& tooltip) {
+    return named(new KitButton(QString(), iconLook(icon), std::move(onTap)), tooltip, true);
+}
+
+ButtonSpec smallSpec(const QString& text, Action onTap, bool danger) {
+    return {text, smallLook(danger), std::move(onTap), QString()};
+}
+
+ButtonSpec blueSpec(const QString& text, const QString& icon, Action onTap, bool secondary) {
+    return {text, blueLook(icon, secondary), std::move(onTap), QString()};
+}
+
+ButtonSpec arrowSpec(const QString& icon, Action onTap, const QString& label) {
+    return {QString(), arrowLook(icon), std::move(onTap), label};
+}
+
+ButtonSpec iconSpec(const QString& icon, Action onTap, const QString& tooltip) {
+    return {QString(), iconLook(icon), std::move(onTap), tooltip};
 }
 
 }  // namespace core

@@ -1,6 +1,7 @@
 #pragma once
 // The kit's three buttons. Every one takes its tap callback; an empty callback
-// leaves the button inert in its inert look.
+// leaves the button inert in its inert look. The *Spec forms give the same
+// buttons for a table cell to draw (Cell::buttons), without a widget each.
 #include <QString>
 
 #include "core/ui/action.h"
@@ -17,7 +18,12 @@ KitButton* blueButton(const QString& text, const QString& icon, Action onTap, bo
 // Small square icon button: blue with a white icon, grey and inert without a
 // callback. `label` is its accessible name.
 KitButton* arrowButton(const QString& icon, Action onTap, const QString& label);
-// A round icon button with a tooltip (the chevrons of `pager`).
+// A round icon button with a tooltip (row tools, the chevrons of a pager row).
 KitButton* iconButton(const QString& icon, Action onTap, const QString& tooltip);
+
+ButtonSpec smallSpec(const QString& text, Action onTap, bool danger = false);
+ButtonSpec blueSpec(const QString& text, const QString& icon, Action onTap, bool secondary = false);
+ButtonSpec arrowSpec(const QString& icon, Action onTap, const QString& label);
+ButtonSpec iconSpec(const QString& icon, Action onTap, const QString& tooltip);
 
 }  // namespace core

@@ -26,6 +26,11 @@ KitButton* pill(const QString& text, const PillArgs& args) {
     return new KitButton(text, l, args.onTap);
 }
 
+Cell pillCell(const QString& text, const PillArgs& args) {
+    if (args.onTap) return Cell(pill(text, args));
+    return Cell::painted(text, {args.bg, args.fg, args.dot});
+}
+
 QString chipText(const FilterChip& chip) {
     if (chip.count.is_number()) return chip.label + QLatin1Char(' ') + fmt(chip.count);
     return chip.label;

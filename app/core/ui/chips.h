@@ -8,6 +8,7 @@
 #include "core/shell/theme.h"
 #include "core/ui/action.h"
 #include "core/ui/kit_button.h"
+#include "core/ui/table_grid.h"
 
 namespace core {
 
@@ -19,6 +20,9 @@ struct PillArgs {
 };
 // A pill-shaped one-line label; tappable only with `onTap`.
 KitButton* pill(const QString& text, const PillArgs& args = {});
+// The same pill as a table cell: painted by the table unless it is tappable,
+// so long tables stay cheap.
+Cell pillCell(const QString& text, const PillArgs& args = {});
 
 struct FilterChip {
     QString label{};

@@ -7,6 +7,8 @@
 #include <QColor>
 #include <QFont>
 #include <QMargins>
+
+class QPainter;
 #include <optional>
 
 #include "core/ui/action.h"
@@ -50,6 +52,13 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    // The drawing, shared with containers that draw buttons themselves.
+    static QSize measure(const QString& text, const Look& look);
+    // Where the text lies when the control fills `area` (outer space included).
+    static QRectF textRectIn(const QRect& area, const QString& text, const Look& look);
+    static void paint(QPainter& p, const QRect& area, const QString& text, const Look& look, bool inert, bool hovered,
+                      bool down, bool focused, qreal dpr);
+
     QWidget* findWidget() override { return this; }
     QStringList findBlocks() const override;
     QList<QRectF> findRects(int block, int start, int length) const override;
@@ -60,12 +69,19 @@ protected:
     void leaveEvent(QEvent*) override;
 
 private:
-    QColor fg() const;
-    QRectF textRect() const;
 
     Look look_;
     Action onTap_;
     bool hovered_ = false;
+};
+
+// A button that its container draws (a table cell) instead of a widget of its
+// own: thousands of rows of them stay cheap.
+struct ButtonSpec {
+    QString text{};
+    KitButton::Look look{};
+    Action onTap{};
+    QString tip{};  // tooltip and accessible name
 };
 
 }  // namespace core

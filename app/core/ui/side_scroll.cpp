@@ -17,8 +17,8 @@ SideScroll::SideScroll(QWidget* content, QWidget* parent) : QScrollArea(parent) 
     sp.setHeightForWidth(true);
     setSizePolicy(sp);
     viewport()->setAutoFillBackground(false);
+    // No style sheet here: one on an ancestor makes every cell widget restyle when it moves in.
     setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     setWidget(content);
     content->setAutoFillBackground(false);
 }

@@ -12,11 +12,13 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <vector>
 #include <optional>
 
 #include "core/ui/action.h"
+#include "core/ui/kit_button.h"
 #include "core/ui/text.h"
 
 class QTextLayout;
@@ -31,8 +33,16 @@ struct CellStyle {
     std::optional<QColor> color{};  // else the table's data colour
 };
 
-// One cell: text lines stacked top to bottom (each wraps in the column), or
-// one widget. The table takes ownership of the widget.
+// A status pill painted by the table itself (see pillCell in chips.h).
+struct PillLook {
+    QColor bg;
+    QColor fg;
+    bool dot = false;
+};
+
+// One cell: text lines stacked top to bottom (each wraps in the column), a
+// painted pill, a row of painted buttons, or one widget. The table takes
+// ownership of the widget; long tables are cheaper without widgets.
 class Cell {
 public:
     struct Line {
@@ -52,8 +62,21 @@ public:
         pad = m;
         return *this;
     }
+    static Cell painted(const QString& text, const PillLook& look) {
+        Cell c(text);
+        c.pill = look;
+        return c;
+    }
+    // Buttons side by side, drawn and tapped like their widget forms.
+    static Cell buttons(const QList<ButtonSpec>& specs) {
+        Cell c;
+        c.controls = specs;
+        return c;
+    }
 
     QList<Line> lines;
+    std::optional<PillLook> pill;  // the one line drawn as a pill
+    QList<ButtonSpec> controls;
     QWidget* widget = nullptr;
     QMargins pad;  // extra space inside the cell's insets
 };
@@ -103,6 +126,8 @@ public:
     QString cellText(int row, int col) const;
     QWidget* cellWidget(int row, int col) const;
     std::optional<QColor> rowColor(int row) const;
+    // Where the painted buttons of a cell lie (empty for other cells).
+    QList<QRect> buttonRects(int row, int col) const;
     // Where a tap on the header label of `col` lands (empty without a label).
     QRect headerLabelRect(int col) const;
     const Style& style() const { return style_; }
@@ -130,7 +155,7 @@ private:
         QFont font;
         QFontMetricsF metrics;
         qreal lineHeight;
-        qreal maxChar;
+        std::array<float, 128> ascii;  // advances of the ASCII characters
     };
     struct LineData {
         QString text;
@@ -143,19 +168,39 @@ private:
         int firstLine = 0;
         int lineCount = 0;
         QWidget* widget = nullptr;
-        QMargins pad{};
+        int pill = -1;      // index into pills_
+        int controls = -1;  // index into controls_
+        QMargins pad;
+        bool revealed = false;  // the widget has been shown
+    };
+    // Column edges, row edges and line heights at one width.
+    struct Laid {
+        int width = -1;
+        int height = 0;
+        QVector<int> colX;
+        QVector<int> rowY;  // grid rows 0..rows_, plus the end
+        QVector<float> lineH;
     };
 
     int fontSlot(const QFont& f, qreal lineHeight = 0);
     qreal advance(int line) const;
-    // Lays out for `width` (cached); returns the height.
-    int layout(int width) const;
+    bool fits(int line, qreal width) const;
+    // The layout at `width`, computed once and kept for the last few widths.
+    const Laid& laid(int width) const;
+    const Laid& current() const { return laid(width()); }
     void placeWidgets();
+    void reveal(int fromY, int toY);
     QMargins insets(int gridRow, int col) const;
-    QRectF contentRect(int gridRow, int col) const;
+    QRectF contentRect(const Laid& l, int gridRow, int col) const;
+    QSizeF pillSize(int line) const;
+    QSize controlsSize(int group) const;
+    QList<QRect> controlRects(const Laid& l, int gridRow, int col) const;
+    // The painted button under `pos`: cell index and button index, or {-1, -1}.
+    std::pair<int, int> controlAt(const QPoint& pos) const;
+    void updateCursor(const QPoint& pos);
     QTextLayout* wrapped(int line, qreal width) const;
     int tapColumnAt(const QPoint& pos) const;
-    int rowAt(int y) const;
+    int rowAt(const Laid& l, int y) const;
 
     QList<Column> cols_;
     int rows_ = 0;  // data rows; grid row 0 is the header
@@ -163,19 +208,21 @@ private:
     std::vector<Font> fonts_;
     QVector<LineData> lines_;
     QVector<CellData> cells_;  // (rows_ + 1) x columns, row-major
+    QVector<PillLook> pills_;
+    QVector<QList<ButtonSpec>> controls_;
+    QVector<QVector<QSize>> controlSizes_;
+    QVector<std::pair<int, int>> controlBlocks_;  // findable button texts: cell, button
     QVector<QColor> rowColors_;  // transparent: none
     int intrinsicWidth_ = 0;
+    int pillFont_ = -1;
 
-    // Layout at one width.
-    mutable int laidWidth_ = -1;
-    mutable int laidHeight_ = 0;
-    mutable QVector<int> colX_;
-    mutable QVector<int> rowY_;  // grid rows 0..rows_, plus the end
-    mutable QVector<float> lineH_;
-    mutable QHash<int, std::shared_ptr<QTextLayout>> wraps_;
+    mutable std::vector<Laid> laid_;  // most recent first
+    mutable QHash<qint64, std::shared_ptr<QTextLayout>> wraps_;  // by line and width
     int placedWidth_ = -1;
 
     int pressedCol_ = -1;
+    std::pair<int, int> hovered_{-1, -1};
+    std::pair<int, int> pressed_{-1, -1};
     bool hasTaps_ = false;
 };
 
