@@ -250,7 +250,7 @@ public:
         setPlaceholderText(QStringLiteral("Write a remark…  (Enter to send, Shift+Enter for a new line)"));
         setFont(core::theme::font(14));
         setTabChangesFocus(true);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(this, &QPlainTextEdit::textChanged, this, [this] {
             const QString t = toPlainText();
@@ -289,7 +289,15 @@ protected:
 
 private:
     void fit() {
-        const int lines = qBound(1, int(document()->documentLayout()->documentSize().height()), 3);
+        int lines = int(document()->documentLayout()->documentSize().height());
+        if (document()->isEmpty()) {
+            // The hint is long: give it the lines it wraps to.
+            const int w = qMax(1, viewport()->width() - int(document()->documentMargin() * 2));
+            const QRect r = fontMetrics().boundingRect(QRect(0, 0, w, 10000), Qt::TextWordWrap, placeholderText());
+            lines = r.height() / qMax(1, fontMetrics().lineSpacing());
+        }
+        setVerticalScrollBarPolicy(lines > 3 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+        lines = qBound(1, lines, 3);
         const int h = lines * fontMetrics().lineSpacing() + int(document()->documentMargin() * 2) +
                       frameWidth() * 2;
         if (height() != h) setFixedHeight(h);
@@ -403,6 +411,7 @@ OrderModal::OrderModal(QString apiBase, QString code, QWidget* parent)
     details_->setWidgetResizable(true);
     details_->setFrameShape(QFrame::NoFrame);
     details_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    details_->viewport()->setAutoFillBackground(false);
     splitBox_->addWidget(details_, 3);
     splitLine_ = new QWidget;
     splitLine_->setAutoFillBackground(true);
@@ -547,6 +556,7 @@ void OrderModal::redraw() {
     // Details: a new column in the same scroll area, keeping where the user was.
     const int at = details_->verticalScrollBar()->value();
     details_->setWidget(details());
+    details_->widget()->setAutoFillBackground(false);  // the card's white shows through
     details_->verticalScrollBar()->setValue(at);
 
     while (QLayoutItem* item = chatHead_->takeAt(0)) {
@@ -569,6 +579,7 @@ void OrderModal::redraw() {
     chatHead_->addWidget(head);
     head->show();
     thread_->setWidget(threadContent());
+    thread_->widget()->setAutoFillBackground(false);  // the column's grey shows through
 }
 
 QWidget* OrderModal::details() {

@@ -68,8 +68,10 @@ public:
         setToolTip(QStringLiteral("Remarks"));
         setAccessibleName(QStringLiteral("Remarks"));
         setText(count > 0 ? QString::number(count) : QString());
-        setFixedSize(34, 28);
+        setFixedSize(sizeHint());
     }
+    QSize sizeHint() const override { return {30, 24}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -77,7 +79,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const QPixmap pm = core::iconPixmap(QStringLiteral("file-text"), core::theme::kSecondary, 18,
                                             devicePixelRatioF());
-        p.drawPixmap(QPointF(6, 6), pm);
+        p.drawPixmap(QPointF(4, 4), pm);
         if (count_ <= 0) return;
         QFont f = core::theme::font(9, QFont::DemiBold);
         const QString t = QString::number(count_);

@@ -406,7 +406,8 @@ QWidget* OutboundDaily::stageCard(const Stage& stage) {
     }
     line->addStretch(1);
     col->addLayout(line);
-    row->addLayout(col, 1);
+    // No stretch on the figures: they get their natural width while the card has it.
+    row->addLayout(col);
     row->addStretch(1);
     return card;
 }

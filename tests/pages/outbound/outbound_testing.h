@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/nav/navigator.h"
+#include "core/nav/route_observer.h"
 #include "core/net/api.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit_button.h"
@@ -36,6 +37,7 @@ struct Env {
             return core::Route::page(new QWidget, {name, {}});
         });
         box->addWidget(nav);
+        nav->addObserver(&core::routeObserver());
         core::setRootNavigator(nav);
         messages = new core::MessageArea(&window);
         window.show();
