@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "host/bridge/bridge_args.h"
+#include "host/bridge/media_platform.h"
 
 namespace bridge {
 
@@ -58,6 +59,7 @@ HikBridge::~HikBridge() { shutdown(); }
 void HikBridge::init(engine::ChannelRegistry& channels) {
     const VendorApi& api = context_->api;
     api.NET_DVR_Init();
+    startMediaPlatform();
     api.NET_DVR_SetConnectTime(3000, 1);
     api.NET_DVR_SetReconnect(10000, 1);
     channel_ = &channels.channel(kHikChannel);
@@ -374,9 +376,10 @@ void HikBridge::shutdown() {
     const int late = context_->pendingWork.load();
     if (late == 0) {
         context_->api.NET_DVR_Cleanup();
+        stopMediaPlatform();
     } else {
-        // A late worker may still be inside the SDK: cleaning it up under that
-        // worker would pull the ground from under it.
+        // A late worker may still be inside the SDK or a clip writer: shutting
+        // them down under it would pull the ground from under it.
         std::fprintf(stderr, "video bridge: %d worker(s) still running; the recorder SDK is left up\n", late);
     }
 }
