@@ -4,6 +4,9 @@
 
 #include "core/home/home_screen.h"
 #include "core/registry/placeholder_page.h"
+#include "pages/outbound/handover_page.h"
+#include "pages/outbound/import_page.h"
+#include "pages/outbound/prepack_page.h"
 #include "pages/outbound/instant_page.h"
 #include "pages/outbound/process_page.h"
 #include "pages/outbound/progress_page.h"
@@ -38,9 +41,9 @@ const QHash<QString, ScreenBuilder>& table() {
         {QStringLiteral("outbound_process"), []() -> QWidget* { return new outbound::OutboundProcessScreen; }},
         {QStringLiteral("outbound"), []() -> QWidget* { return new outbound::OutboundProgressScreen; }},
         {QStringLiteral("outbound_instant"), []() -> QWidget* { return new outbound::OutboundInstantScreen; }},
-        {QStringLiteral("outbound_handover"), placeholder("outbound_handover")},
-        {QStringLiteral("outbound_prepack"), placeholder("outbound_prepack")},
-        {QStringLiteral("outbound_import"), placeholder("outbound_import")},
+        {QStringLiteral("outbound_handover"), []() -> QWidget* { return new outbound::OutboundHandoverScreen; }},
+        {QStringLiteral("outbound_prepack"), []() -> QWidget* { return new outbound::OutboundPrepackScreen; }},
+        {QStringLiteral("outbound_import"), []() -> QWidget* { return new outbound::OutboundImportScreen; }},
         {QStringLiteral("return"), placeholder("return")},
         {QStringLiteral("return_progress"), placeholder("return_progress")},
         {QStringLiteral("return_input"), placeholder("return_input")},

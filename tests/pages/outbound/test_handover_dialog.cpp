@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(d->doField()->text(), QString());
         QCOMPARE(d->koliField()->text(), QString(" 3 "));
         QVERIFY(d->changed());
-        QVERIFY(findText(d, "do-9 added."));
+        QTRY_VERIFY(findText(d, "do-9 added."));
 
         // The close button reports the change.
         bool reported = false;
