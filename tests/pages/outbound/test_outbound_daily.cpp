@@ -3,12 +3,14 @@
 // lists they open at once, picks surviving a refetch of the same day, the
 // page refetching after the order dialog changed data, and a picture of the
 // demo day for review.
+#include <QBuffer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
 #include "core/page/json_page.h"
 #include "core/ui/fit_text.h"
 #include "outbound_testing.h"
+#include "pages/outbound/order_cells.h"
 #include "pages/outbound/order_dialog.h"
 #include "pages/outbound/order_list_card.h"
 #include "pages/outbound/outbound_daily.h"
@@ -380,6 +382,54 @@ private slots:
         QCOMPARE(page->daily.data(), d);
         QCOMPARE(d->stageList(), list.data());
         QVERIFY(card(d, "OB")->selected());
+    }
+
+    // Logos are plain requests: a missing one leaves the initial or the name,
+    // and a 401 on a picture never ends the login.
+    void logos() {
+        QImage png(8, 8, QImage::Format_ARGB32);
+        png.fill(Qt::red);
+        QByteArray bytes;
+        QBuffer buf(&bytes);
+        buf.open(QIODevice::WriteOnly);
+        png.save(&buf, "PNG");
+        fixture::Reply pic;
+        pic.body = bytes.toStdString();
+        pic.contentType = "image/png";
+        env_.server.on("GET", "/logo/kalea.png", pic);
+        env_.server.on("GET", "/logo/nusa.png", fixture::Reply::code(401, "{}"));
+        fixture::Reply svg;
+        svg.body = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 20"><rect width="40" height="20" fill="#FF0000"/></svg>)";
+        svg.contentType = "image/svg+xml";
+        env_.server.on("GET", "/logo/instant.svg", svg);
+        int loggedOut = 0;
+        core::setUnauthorizedHandler([&] { ++loggedOut; });
+
+        DailyParams p = dayParams();
+        p.partners[0]["logo"] = "/logo/kalea.png";
+        p.partners[1]["logo"] = "/logo/nusa.png";
+        p.groups[0]["logo"] = "/logo/instant.svg";
+        p.groups[0]["logoDark"] = true;
+        p.groups[1]["logo"] = "/logo/missing.svg";
+        OutboundDaily* d = show(p);
+        QVERIFY(waitCount(env_, "GET", "/logo/nusa.png", 1));
+        QTRY_VERIFY(!findText(card(d, "Kalea"), "K"));  // the picture took the initial's place
+        QTRY_VERIFY(env_.count("GET", "/logo/missing.svg") == 1);
+        QTest::qWait(100);
+        QVERIFY(findText(card(d, "Nusa"), "N"));
+        QCOMPARE(loggedOut, 0);
+
+        auto logoIn = [](TapCard* c) { return c->findChild<CourierLogo*>(); };
+        QTRY_VERIFY(logoIn(card(d, "Instant"))->loaded());
+        const QImage drawn = logoIn(card(d, "Instant"))->picture();
+        QCOMPARE(drawn.height(), qRound(32 * drawn.devicePixelRatio()));
+        QCOMPARE(drawn.width(), 2 * drawn.height());  // fitted to the height, its own proportions
+        QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::black));  // dark: its shape in black
+        QVERIFY(!logoIn(card(d, "JNE Regular"))->loaded());
+        QVERIFY(findText(card(d, "JNE Regular"), "JNE Regular"));  // the fallback name stays
+        QVERIFY(findText(card(d, "SiCepat"), "SiCepat"));          // no logo: the name itself
+        QVERIFY(!logoIn(card(d, "SiCepat")));
+        core::setUnauthorizedHandler({});
     }
 
     void tilesWrap() {
