@@ -374,6 +374,23 @@ private slots:
         QTRY_VERIFY(findText(p, "Process · loading…"));
         QVERIFY(!findTable(p));
     }
+
+    void demo() {
+        QFile doc(testenv::fixturesDir() + "/demo/outbound/handover.json");
+        QFile t(testenv::fixturesDir() + "/demo/api/outbound/handover/1051.json");
+        QVERIFY(doc.open(QIODevice::ReadOnly) && t.open(QIODevice::ReadOnly));
+        env_.server.on("GET", "/api/outbound/handover/1051", fixture::Reply::json(t.readAll().toStdString()));
+        const Json d = Json::parse(doc.readAll().toStdString());
+        Page* page = show(d["data"]);
+        QVERIFY(page && findTable(page));
+        QVERIFY(!testenv::renderForReview(&env_.window, "outbound_handover.png").isNull());
+        page->openTicket("1051");
+        auto ticket = qobject_cast<HandoverTicket*>(env_.nav->top()->content());
+        QVERIFY(ticket);
+        QTRY_VERIFY(ticket->ticket().has_value());
+        QTest::qWait(30);
+        QVERIFY(!testenv::renderForReview(&env_.window, "outbound_handover_ticket.png").isNull());
+    }
 };
 
 QTEST_MAIN(HandoverPageTest)
