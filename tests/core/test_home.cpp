@@ -82,7 +82,7 @@ private slots:
         home.resize(1000, 800);
         home.show();
         QTRY_VERIFY(home.loader().hasData() && !home.loader().loading());
-        QCOMPARE(headings(&home), expected);
+        QTRY_COMPARE(headings(&home), expected);
         bool hasNote = false;
         for (Text* t : home.findChildren<Text*>()) hasNote |= t->text().startsWith("You don't have access to any Home");
         QCOMPARE(hasNote, note);

@@ -2,7 +2,9 @@
 // data/app.so: start arguments, the update channel, the window's first frame,
 // closing, and the ways start-up can fail.
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -40,6 +42,10 @@ class HostFolder {
         QVERIFY(QFile::copy(QStringLiteral(HOST_EXE), exe()));
         QVERIFY(
             QFile::setPermissions(exe(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // The host loads the recorder libraries from its own folder at start.
+        const QDir built = QFileInfo(QStringLiteral(HOST_EXE)).dir();
+        for (const char* lib : {"libhcnetsdk.so", "libPlayCtrl.so"})
+            QVERIFY(QFile::link(built.filePath(QLatin1String(lib)), dir_.filePath(QLatin1String(lib))));
         QVERIFY(QDir(dir_.path()).mkpath(QStringLiteral("data")));
         const QString app = dir_.filePath(QStringLiteral("data/app.so"));
         switch (module) {
