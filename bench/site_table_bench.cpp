@@ -42,14 +42,19 @@ QByteArray document(int rows) {
     Json doc = {{"data",
                  {{"q", ""},
                   {"rows", list},
-                  {"pager", {{"total", rows}, {"page", 1}, {"totalPages", 1}, {"prevHref", nullptr}, {"nextHref", nullptr}}}}}};
+                  {"pager",
+                   {{"total", rows},
+                    {"page", 1},
+                    {"totalPages", 1},
+                    {"prevHref", nullptr},
+                    {"nextHref", nullptr}}}}}};
     return QByteArray::fromStdString(doc.dump());
 }
 
 QList<Col> columns() {
-    return {{"#", Qt::AlignLeft, 1, 56},        {"Pallet", Qt::AlignLeft, 1.4},
+    return {{"#", Qt::AlignLeft, 1, 56},           {"Pallet", Qt::AlignLeft, 1.4},
             {"Courier group", Qt::AlignLeft, 1.4}, {"DOs", Qt::AlignRight, 1, 64},
-            {"Koli", Qt::AlignRight, 1, 64},      {"Status", Qt::AlignLeft, 1, 80},
+            {"Koli", Qt::AlignRight, 1, 64},       {"Status", Qt::AlignLeft, 1, 80},
             {"Created", Qt::AlignLeft, 1.4},       {"", Qt::AlignRight, 1, 104}};
 }
 
@@ -72,15 +77,20 @@ double run(QScrollArea& window, const QByteArray& bytes, Kind kind) {
         Cell statusCell = kind == Kind::Text ? Cell(status) : pillCell(status);
         Cell last(QString{});
         if (kind == Kind::Buttons)
-            last = Cell::buttons({iconSpec(QStringLiteral("eye"), [] {}, QStringLiteral("Detail")),
-                                  iconSpec(QStringLiteral("printer"), [] {}, QStringLiteral("Print handover"))});
+            last = Cell::buttons(
+                {iconSpec(
+                     QStringLiteral("eye"), [] {}, QStringLiteral("Detail")),
+                 iconSpec(
+                     QStringLiteral("printer"), [] {}, QStringLiteral("Print handover"))});
         if (kind == Kind::Widgets) {
             auto tools = new QWidget;
             auto row = new QHBoxLayout(tools);
             row->setContentsMargins(0, 0, 0, 0);
             row->setSpacing(0);
-            row->addWidget(iconButton(QStringLiteral("eye"), [] {}, QStringLiteral("Detail")));
-            row->addWidget(iconButton(QStringLiteral("printer"), [] {}, QStringLiteral("Print handover")));
+            row->addWidget(iconButton(
+                QStringLiteral("eye"), [] {}, QStringLiteral("Detail")));
+            row->addWidget(iconButton(
+                QStringLiteral("printer"), [] {}, QStringLiteral("Print handover")));
             last = Cell(tools);
         }
         rows << Row{Cell(text(at(r, "number")), code),
@@ -96,7 +106,10 @@ double run(QScrollArea& window, const QByteArray& bytes, Kind kind) {
     auto body = new QWidget;
     auto col = new QVBoxLayout(body);
     col->setContentsMargins(24, 24, 24, 24);
-    col->addWidget(new SiteTable({.cols = columns(), .rows = std::move(rows), .empty = "No tickets yet.", .minWidth = 820,
+    col->addWidget(new SiteTable({.cols = columns(),
+                                  .rows = std::move(rows),
+                                  .empty = "No tickets yet.",
+                                  .minWidth = 820,
                                   .plainHeader = true}));
     delete window.takeWidget();
     window.setWidget(body);
@@ -124,8 +137,10 @@ int main(int argc, char** argv) {
     window.show();
     QCoreApplication::processEvents();
 
-    std::printf("SiteTable page: parse + build + lay out + draw in a 1280x720 window (median ms)\n");
-    std::printf("%8s %10s %10s %20s %20s\n", "rows", "text", "+ pill", "+ 2 drawn buttons", "+ 2 button widgets");
+    std::printf(
+        "SiteTable page: parse + build + lay out + draw in a 1280x720 window (median ms)\n");
+    std::printf("%8s %10s %10s %20s %20s\n", "rows", "text", "+ pill", "+ 2 drawn buttons",
+                "+ 2 button widgets");
     for (int n : {100, 1000, 5000}) {
         const QByteArray bytes = document(n);
         const int runs = n >= 5000 ? 5 : 9;
@@ -134,8 +149,10 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i) text.push_back(run(window, bytes, Kind::Text));
         for (int i = 0; i < runs; ++i) pill.push_back(run(window, bytes, Kind::Pill));
         for (int i = 0; i < runs; ++i) buttons.push_back(run(window, bytes, Kind::Buttons));
-        for (int i = 0; i < (n >= 5000 ? 3 : runs); ++i) widgets.push_back(run(window, bytes, Kind::Widgets));
-        std::printf("%8d %10.1f %10.1f %20.1f %20.1f\n", n, median(text), median(pill), median(buttons), median(widgets));
+        for (int i = 0; i < (n >= 5000 ? 3 : runs); ++i)
+            widgets.push_back(run(window, bytes, Kind::Widgets));
+        std::printf("%8d %10.1f %10.1f %20.1f %20.1f\n", n, median(text), median(pill),
+                    median(buttons), median(widgets));
     }
     return 0;
 }

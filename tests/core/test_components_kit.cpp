@@ -29,7 +29,8 @@ namespace {
 
 void loadFonts() {
     const QDir dir(testenv::binDir() + QStringLiteral("/data/assets/fonts"));
-    for (const QString& f : dir.entryList({QStringLiteral("*.woff"), QStringLiteral("*.ttf")}, QDir::Files))
+    for (const QString& f :
+         dir.entryList({QStringLiteral("*.woff"), QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(dir.filePath(f));
     theme::apply(*qApp);
 }
@@ -72,7 +73,7 @@ QColor blend(const QColor& over, const QColor& under, qreal alpha) {
 
 class ComponentsKitTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { loadFonts(); }
 
     // A tap reaches the callback once; without one the button is inert.
@@ -110,13 +111,17 @@ private slots:
         QWidget row;
         KitButton* small = smallButton("Prev", [] {});
         KitButton* smallInert = smallButton("Prev", {});
-        KitButton* danger = smallButton("Delete", [] {}, true);
+        KitButton* danger = smallButton(
+            "Delete", [] {}, true);
         KitButton* blue = blueButton("New", "plus", [] {});
-        KitButton* secondary = blueButton("Export", "download", [] {}, true);
+        KitButton* secondary = blueButton(
+            "Export", "download", [] {}, true);
         KitButton* blueInert = blueButton("New", "plus", {});
-        KitButton* arrow = arrowButton("chevron-left", [] {}, "Previous month");
+        KitButton* arrow = arrowButton(
+            "chevron-left", [] {}, "Previous month");
         KitButton* arrowInert = arrowButton("chevron-right", {}, "Next month");
-        for (KitButton* b : {small, smallInert, danger, blue, secondary, blueInert, arrow, arrowInert}) {
+        for (KitButton* b :
+             {small, smallInert, danger, blue, secondary, blueInert, arrow, arrowInert}) {
             b->setParent(&row);
             b->resize(b->sizeHint());
         }
@@ -164,7 +169,8 @@ private slots:
         QCOMPARE(dotted->sizeHint().width() - plain->sizeHint().width(), 10);  // 6 dot + 4 gap
         const QImage a = drawn(plain), b = drawn(dotted), c = drawn(blue);
         QVERIFY(near(a.pixelColor(4, a.height() / 2), theme::kPillBg));  // before the text
-        QVERIFY(near(b.pixelColor(8 + 3, b.height() / 2), theme::kPillFg, 30));  // centre of the dot
+        QVERIFY(
+            near(b.pixelColor(8 + 3, b.height() / 2), theme::kPillFg, 30));  // centre of the dot
         QVERIFY(near(c.pixelColor(5, c.height() / 2), bg));
         QVERIFY(near(a.pixelColor(0, 0), Qt::white));  // round ends leave the corners empty
         QCOMPARE(plain->findBlocks(), QStringList{"Done"});
@@ -175,11 +181,16 @@ private slots:
     void chipText_data() {
         QTest::addColumn<QString>("count");  // JSON text
         QTest::addColumn<QString>("shown");
-        QTest::newRow("no count") << "null" << "Paid";
-        QTest::newRow("thousands") << "1234" << "Paid 1,234";
-        QTest::newRow("zero") << "0" << "Paid 0";
-        QTest::newRow("real kept as sent") << "12.0" << "Paid 12.0";
-        QTest::newRow("millions") << "1234567" << "Paid 1,234,567";
+        QTest::newRow("no count") << "null"
+                                  << "Paid";
+        QTest::newRow("thousands") << "1234"
+                                   << "Paid 1,234";
+        QTest::newRow("zero") << "0"
+                              << "Paid 0";
+        QTest::newRow("real kept as sent") << "12.0"
+                                           << "Paid 12.0";
+        QTest::newRow("millions") << "1234567"
+                                  << "Paid 1,234,567";
     }
     void chipText() {
         QFETCH(QString, count);
@@ -192,7 +203,8 @@ private slots:
         int taps = 0;
         QList<FilterChip> chips;
         for (int i = 0; i < 8; ++i)
-            chips.append({QStringLiteral("Courier %1").arg(i), Json(i * 100), i == 2, [&] { ++taps; }});
+            chips.append(
+                {QStringLiteral("Courier %1").arg(i), Json(i * 100), i == 2, [&] { ++taps; }});
         chips.append({"Inert", Json(), false, {}});
         QWidget* row = filterChips(chips);
         auto win = frame(row, 360);
@@ -232,7 +244,8 @@ private slots:
         QFETCH(int, valueSize);
         QList<StatCard> cards;
         for (int i = 0; i < 5; ++i)
-            cards.append({QStringLiteral("Label %1").arg(i), QStringLiteral("%1").arg(i * 1111), "sub", theme::kPrimary});
+            cards.append({QStringLiteral("Label %1").arg(i), QStringLiteral("%1").arg(i * 1111),
+                          "sub", theme::kPrimary});
         StatCards* grid = statCards(cards);
         auto win = frame(grid, windowWidth, 700);
         const QList<Card*> boxes = grid->findChildren<Card*>();
@@ -263,11 +276,13 @@ private slots:
 
     // A value wider than its card is scaled down to fit, never up; caps upper-cases the label.
     void statValueFits() {
-        StatCards* grid = statCards({{"Paid out", "Rp 1.234.567.890.123", "this month", theme::kText}}, true);
+        StatCards* grid =
+            statCards({{"Paid out", "Rp 1.234.567.890.123", "this month", theme::kText}}, true);
         auto win = frame(grid, 300);
         FitText* v = grid->values().first();
         QVERIFY(v->scale() < 1.0);
-        QVERIFY(QFontMetricsF(v->font()).horizontalAdvance(v->text()) * v->scale() <= v->width() + 0.5);
+        QVERIFY(QFontMetricsF(v->font()).horizontalAdvance(v->text()) * v->scale() <=
+                v->width() + 0.5);
         QVERIFY(v->height() < QFontMetricsF(v->font()).height());
         const QList<QRectF> r = v->findRects(0, 0, 2);
         QVERIFY(!r.isEmpty() && r[0].right() <= v->width());
@@ -292,8 +307,8 @@ private slots:
         QFETCH(bool, prev);
         QFETCH(bool, next);
         QFETCH(int, views);
-        const QList<QWidget*> v =
-            core::monthSwitcher("March 2025", prev ? Action([] {}) : Action(), next ? Action([] {}) : Action());
+        const QList<QWidget*> v = core::monthSwitcher("March 2025", prev ? Action([] {}) : Action(),
+                                                      next ? Action([] {}) : Action());
         QCOMPARE(v.size(), views);
         auto label = qobject_cast<Text*>(v[prev ? 1 : 0]);
         QVERIFY(label);
@@ -314,7 +329,8 @@ private slots:
 
         QStringList asked;
         int followed = 0;
-        const Json pager = Json::parse(R"({"total":1234,"page":2,"totalPages":7,"prevHref":null,"nextHref":"/outbound/handover?page=3"})");
+        const Json pager = Json::parse(
+            R"({"total":1234,"page":2,"totalPages":7,"prevHref":null,"nextHref":"/outbound/handover?page=3"})");
         QWidget* bar = sitePager(pager, [&](const Json& href) -> Action {
             asked << (href.is_string() ? qs(href.get<std::string>()) : QStringLiteral("<none>"));
             if (!href.is_string()) return {};
@@ -343,7 +359,9 @@ private slots:
     void siteSearchRuns() {
         QLineEdit field;
         QStringList searched;
-        QWidget* first = siteSearch(&field, "#, pallet, courier group, DO", [&](const QString& t) { searched << "old:" + t; }, 300);
+        QWidget* first = siteSearch(
+            &field, "#, pallet, courier group, DO",
+            [&](const QString& t) { searched << "old:" + t; }, 300);
         auto win = frame(first, 800);
         QCOMPARE(first->width(), 300);
         QCOMPARE(field.placeholderText(), QStringLiteral("#, pallet, courier group, DO"));
@@ -353,7 +371,8 @@ private slots:
         QCOMPARE(searched, QStringList{"old: PLT 7 "});
 
         // The page redraws: the same field moves into a new box.
-        QWidget* second = siteSearch(&field, "hint", [&](const QString& t) { searched << "new:" + t; });
+        QWidget* second =
+            siteSearch(&field, "hint", [&](const QString& t) { searched << "new:" + t; });
         win->layout()->addWidget(second);
         delete first;
         QCoreApplication::processEvents();
@@ -369,10 +388,14 @@ private slots:
     void liveCount_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("count");
-        QTest::newRow("empty") << "" << "42 users";
-        QTest::newRow("only spaces") << "   " << "42 users";
-        QTest::newRow("a query") << "an" << "7 of 42";
-        QTest::newRow("padded query") << " an " << "7 of 42";
+        QTest::newRow("empty") << ""
+                               << "42 users";
+        QTest::newRow("only spaces") << "   "
+                                     << "42 users";
+        QTest::newRow("a query") << "an"
+                                 << "7 of 42";
+        QTest::newRow("padded query") << " an "
+                                      << "7 of 42";
     }
     void liveCount() {
         QFETCH(QString, typed);
@@ -422,7 +445,8 @@ private slots:
         QTest::addColumn<QString>("query");
         QTest::addColumn<QStringList>("fields");
         QTest::addColumn<bool>("found");
-        QTest::newRow("upper case between spaces") << "  BUD  " << QStringList{"x", "abudiman"} << true;
+        QTest::newRow("upper case between spaces")
+            << "  BUD  " << QStringList{"x", "abudiman"} << true;
         QTest::newRow("empty query, empty fields") << "" << QStringList{"", ""} << true;
         QTest::newRow("only spaces") << "   " << QStringList{} << true;
         QTest::newRow("absent") << "zz" << QStringList{"ana", "budi"} << false;
@@ -446,7 +470,8 @@ private slots:
     void h2Trailing() {
         for (int width : {900, 260}) {
             auto trailing = smallButton("Export xlsx", [] {});
-            QWidget* h = h2("Outbound Handover List", {.info = "", .note = "Tickets of the day", .trailing = trailing});
+            QWidget* h = h2("Outbound Handover List",
+                            {.info = "", .note = "Tickets of the day", .trailing = trailing});
             auto win = frame(h, width);
             auto texts = h->findChildren<Text*>();
             QCOMPARE(texts.size(), 2);
@@ -535,8 +560,11 @@ private slots:
         col->setSpacing(8);
         QLineEdit* search = new QLineEdit(page);
         QLineEdit* live = new QLineEdit(page);
-        col->addWidget(h2("Outbound Handover List", {.info = "Tickets handed to couriers", .note = "Today, 07 Mar 2025",
-                                                      .trailing = siteSearch(search, "#, pallet, courier group, DO", {}, 300)}));
+        col->addWidget(
+            h2("Outbound Handover List",
+               {.info = "Tickets handed to couriers",
+                .note = "Today, 07 Mar 2025",
+                .trailing = siteSearch(search, "#, pallet, courier group, DO", {}, 300)}));
         col->addWidget(pageNote("Figures refresh every hour. Tap a card to see its orders."));
         col->addWidget(statCards({{"Orders", "1,234", "today", theme::kText},
                                   {"Packed", "1,002", "81 %", QColor(0x16, 0xA3, 0x4A)},
@@ -553,14 +581,18 @@ private slots:
         br->setContentsMargins(0, 0, 0, 0);
         br->addWidget(smallButton("Prev", [] {}));
         br->addWidget(smallButton("Next", {}));
-        br->addWidget(smallButton("Delete", [] {}, true));
+        br->addWidget(smallButton(
+            "Delete", [] {}, true));
         br->addWidget(blueButton("New ticket", "plus", [] {}));
-        br->addWidget(blueButton("Export", "download", [] {}, true));
+        br->addWidget(blueButton(
+            "Export", "download", [] {}, true));
         br->addWidget(blueButton("Disabled", "plus", {}));
         for (QWidget* w : core::monthSwitcher("March 2025", [] {}, {})) br->addWidget(w);
         br->addWidget(pill("Done"));
-        br->addWidget(pill("Open", {.bg = QColor(0xDB, 0xEA, 0xFE), .fg = QColor(0x1E, 0x40, 0xAF), .dot = true}));
-        br->addWidget(pill("Cancelled", {.bg = QColor(0xFE, 0xE2, 0xE2), .fg = QColor(0x99, 0x1B, 0x1B)}));
+        br->addWidget(pill(
+            "Open", {.bg = QColor(0xDB, 0xEA, 0xFE), .fg = QColor(0x1E, 0x40, 0xAF), .dot = true}));
+        br->addWidget(
+            pill("Cancelled", {.bg = QColor(0xFE, 0xE2, 0xE2), .fg = QColor(0x99, 0x1B, 0x1B)}));
         br->addStretch(1);
         col->addWidget(buttons);
         col->addWidget(liveSearch(live, "Search name or NIK", 12, 148, [] {}));
@@ -571,11 +603,15 @@ private slots:
         cr->addWidget(caps("Shelf", std::nullopt, theme::kMuted));
         cr->addStretch(1);
         col->addWidget(siteCard(capsRow));
-        col->addWidget(siteCard(sitePager(Json::parse(R"({"total":1234,"page":2,"totalPages":7,"prevHref":"/a","nextHref":null})"),
-                                          [](const Json& h) { return h.is_string() ? Action([] {}) : Action(); }),
-                                0));
+        col->addWidget(siteCard(
+            sitePager(
+                Json::parse(
+                    R"({"total":1234,"page":2,"totalPages":7,"prevHref":"/a","nextHref":null})"),
+                [](const Json& h) { return h.is_string() ? Action([] {}) : Action(); }),
+            0));
         col->addStretch(1);
-        const QImage img = testenv::renderForReview(page, QStringLiteral("components_kit_gallery.png"), 1100, 640);
+        const QImage img =
+            testenv::renderForReview(page, QStringLiteral("components_kit_gallery.png"), 1100, 640);
         delete page;
         QVERIFY(!img.isNull());
     }

@@ -5,14 +5,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
-#include <QHelpEvent>
-#include <QToolTip>
 
 #include "core/shell/theme.h"
 #include "core/ui/buttons.h"
@@ -29,7 +29,8 @@ namespace {
 
 void loadFonts() {
     const QDir dir(testenv::binDir() + QStringLiteral("/data/assets/fonts"));
-    for (const QString& f : dir.entryList({QStringLiteral("*.woff"), QStringLiteral("*.ttf")}, QDir::Files))
+    for (const QString& f :
+         dir.entryList({QStringLiteral("*.woff"), QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(dir.filePath(f));
     theme::apply(*qApp);
 }
@@ -50,12 +51,9 @@ QWidget* frame(QWidget* w, int width, int height = 600) {
 
 QList<Col> handoverCols() {
     return {
-        {"#", Qt::AlignLeft, 1, 56},
-        {"Pallet", Qt::AlignLeft, 1.4},
-        {"Courier group", Qt::AlignLeft, 1.4},
-        {"DOs", Qt::AlignRight, 1, 64},
-        {"Koli", Qt::AlignRight, 1, 64},
-        {"Status", Qt::AlignLeft, 1, 80},
+        {"#", Qt::AlignLeft, 1, 56},           {"Pallet", Qt::AlignLeft, 1.4},
+        {"Courier group", Qt::AlignLeft, 1.4}, {"DOs", Qt::AlignRight, 1, 64},
+        {"Koli", Qt::AlignRight, 1, 64},       {"Status", Qt::AlignLeft, 1, 80},
         {"Created", Qt::AlignLeft, 1.4},
     };
 }
@@ -69,9 +67,11 @@ QList<Row> handoverRows(int n) {
                     QString::number(10 + i),
                     i % 2 ? QStringLiteral("—") : QString::number(3 * i),
                     pill(i % 3 == 0 ? QStringLiteral("Done") : QStringLiteral("Open"),
-                         i % 3 == 0 ? PillArgs{} : PillArgs{QColor(0xDB, 0xEA, 0xFE), QColor(0x1E, 0x40, 0xAF)}),
-                    Cell(QStringLiteral("07 Mar 2025, 14:05")).line(QStringLiteral("operator%1").arg(i),
-                                                                  {12, QFont::Normal, false, theme::kSecondary})};
+                         i % 3 == 0 ? PillArgs{}
+                                    : PillArgs{QColor(0xDB, 0xEA, 0xFE), QColor(0x1E, 0x40, 0xAF)}),
+                    Cell(QStringLiteral("07 Mar 2025, 14:05"))
+                        .line(QStringLiteral("operator%1").arg(i),
+                              {12, QFont::Normal, false, theme::kSecondary})};
     }
     return rows;
 }
@@ -91,7 +91,7 @@ QImage drawn(QWidget* g) {
 
 class ComponentsTableTest : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase() { loadFonts(); }
 
     // The table is never narrower than minWidth; under it the area scrolls sideways.
@@ -109,7 +109,9 @@ private slots:
         QFETCH(int, minWidth);
         QFETCH(int, tableWidth);
         QFETCH(bool, scrolls);
-        auto table = new SiteTable({.cols = handoverCols(), .rows = handoverRows(3), .empty = "Nothing here.",
+        auto table = new SiteTable({.cols = handoverCols(),
+                                    .rows = handoverRows(3),
+                                    .empty = "Nothing here.",
                                     .minWidth = qreal(minWidth)});
         std::unique_ptr<QWidget> win(frame(table, available));
         QCOMPARE(table->width(), available);
@@ -123,7 +125,8 @@ private slots:
 
     // Fixed columns get exactly px; flexible ones share the rest by flex.
     void columnWidths() {
-        auto table = new SiteTable({.cols = handoverCols(), .rows = handoverRows(2), .empty = "x", .minWidth = 820});
+        auto table = new SiteTable(
+            {.cols = handoverCols(), .rows = handoverRows(2), .empty = "x", .minWidth = 820});
         std::unique_ptr<QWidget> win(frame(table, 1000));
         TableGrid* g = table->grid();
         const int fixed = 56 + 64 + 64 + 80;
@@ -135,15 +138,17 @@ private slots:
         QVERIFY(qAbs(g->cellRect(0, 6).width() - 1.4 * share) <= 1);
         QCOMPARE(g->cellRect(0, 6).right(), 999);
         // Columns meet edge to edge, the header row sits on top of the first data row.
-        for (int c = 1; c < g->columnCount(); ++c) QCOMPARE(g->cellRect(0, c).left(), g->cellRect(0, c - 1).right() + 1);
+        for (int c = 1; c < g->columnCount(); ++c)
+            QCOMPARE(g->cellRect(0, c).left(), g->cellRect(0, c - 1).right() + 1);
         QCOMPARE(g->cellRect(0, 0).top(), g->cellRect(-1, 0).bottom() + 1);
     }
 
     // A short row gets empty cells; cells past the last column are not shown (and not leaked).
     void shortAndLongRows() {
         QPointer<QWidget> extra = new QLabel(QStringLiteral("beyond"));
-        QList<Row> rows{Row{QStringLiteral("only one")},
-                        Row{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), Cell(extra.data())}};
+        QList<Row> rows{
+            Row{QStringLiteral("only one")},
+            Row{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), Cell(extra.data())}};
         auto table = new SiteTable({.cols = {{"A"}, {"B"}, {"C"}}, .rows = rows, .empty = "x"});
         std::unique_ptr<QWidget> win(frame(table, 600));
         TableGrid* g = table->grid();
@@ -159,13 +164,18 @@ private slots:
     // No rows: the header row, then the empty text, then the footer.
     void emptyTable() {
         auto footer = sitePager(Json::parse(R"({"total":0,"page":1,"totalPages":1})"), {});
-        auto table = new SiteTable({.cols = handoverCols(), .rows = {}, .empty = "No tickets yet.", .footer = footer,
-                                    .minWidth = 820, .plainHeader = true});
+        auto table = new SiteTable({.cols = handoverCols(),
+                                    .rows = {},
+                                    .empty = "No tickets yet.",
+                                    .footer = footer,
+                                    .minWidth = 820,
+                                    .plainHeader = true});
         std::unique_ptr<QWidget> win(frame(table, 900));
         QVERIFY(table->emptyText());
         QCOMPARE(table->emptyText()->text(), QStringLiteral("No tickets yet."));
         QCOMPARE(table->grid()->rowCount(), 0);
-        const int headerBottom = table->scroller()->mapTo(table, QPoint(0, table->scroller()->height())).y();
+        const int headerBottom =
+            table->scroller()->mapTo(table, QPoint(0, table->scroller()->height())).y();
         QVERIFY(headerBottom > 0);
         QCOMPARE(table->emptyText()->y(), headerBottom);
         QVERIFY(footer->y() >= table->emptyText()->geometry().bottom());
@@ -173,17 +183,20 @@ private slots:
         // 32 pixels around the centred text, in the muted grey.
         QCOMPARE(table->emptyText()->contentsMargins(), QMargins(32, 32, 32, 32));
         QVERIFY(table->emptyText()->alignment() & Qt::AlignHCenter);
-        const QImage img = testenv::renderForReview(win.get(), QStringLiteral("components_table_empty.png"), 900, 260);
+        const QImage img = testenv::renderForReview(
+            win.get(), QStringLiteral("components_table_empty.png"), 900, 260);
         Q_UNUSED(img);
     }
 
     // A colour fills only the rows it is given for; the rule lies between rows.
     void rowColours() {
         const QColor amber(0xFE, 0xF3, 0xC7);
-        auto table = new SiteTable({.cols = {{"Code", Qt::AlignLeft, 1, 120}, {"Name"}},
-                                    .rows = {Row{"A1", "first"}, Row{"A2", "second"}, Row{"A3", "third"}},
-                                    .rowColor = [&](int r) { return r == 1 ? std::optional<QColor>(amber) : std::nullopt; },
-                                    .empty = "x"});
+        auto table = new SiteTable(
+            {.cols = {{"Code", Qt::AlignLeft, 1, 120}, {"Name"}},
+             .rows = {Row{"A1", "first"}, Row{"A2", "second"}, Row{"A3", "third"}},
+             .rowColor =
+                 [&](int r) { return r == 1 ? std::optional<QColor>(amber) : std::nullopt; },
+             .empty = "x"});
         std::unique_ptr<QWidget> win(frame(table, 500));
         TableGrid* g = table->grid();
         QVERIFY(!g->rowColor(0));
@@ -209,10 +222,14 @@ private slots:
         QTest::addColumn<int>("headerInset");  // left and top of the header cell
         QTest::addColumn<QMargins>("dataInsets");
         QTest::addColumn<int>("dataSize");
-        QTest::newRow("default") << false << false << true << "CREATED BY" << 12 << QMargins(12, 10, 12, 10) << 14;
-        QTest::newRow("plainHeader") << true << false << false << "Created by" << 12 << QMargins(12, 12, 12, 12) << 14;
-        QTest::newRow("compact") << false << true << true << "Created by" << 8 << QMargins(8, 8, 8, 8) << 12;
-        QTest::newRow("both") << true << true << false << "Created by" << 12 << QMargins(12, 12, 12, 12) << 12;
+        QTest::newRow("default") << false << false << true << "CREATED BY" << 12
+                                 << QMargins(12, 10, 12, 10) << 14;
+        QTest::newRow("plainHeader")
+            << true << false << false << "Created by" << 12 << QMargins(12, 12, 12, 12) << 14;
+        QTest::newRow("compact") << false << true << true << "Created by" << 8
+                                 << QMargins(8, 8, 8, 8) << 12;
+        QTest::newRow("both") << true << true << false << "Created by" << 12
+                              << QMargins(12, 12, 12, 12) << 12;
     }
     void styles() {
         QFETCH(bool, plain);
@@ -238,21 +255,24 @@ private slots:
         QCOMPARE(labelBox.top(), headerInset == 12 && !plain ? 8 : headerInset);
         // The data row is its insets around one line of data text.
         const int line = qCeil(QFontMetricsF(g->style().dataFont).height());
-        QVERIFY(qAbs(g->cellRect(0, 0).height() - (dataInsets.top() + dataInsets.bottom() + line)) <= 1);
+        QVERIFY(qAbs(g->cellRect(0, 0).height() -
+                     (dataInsets.top() + dataInsets.bottom() + line)) <= 1);
         // The band shows in the header, inside the card's rounded corners.
         const QImage img = drawn(g);
         const QPoint inHeader(g->width() / 2, 2);
         QCOMPARE(pixel(img, inHeader), band ? theme::kHeaderBand : theme::kWhite);
         QCOMPARE(pixel(img, QPoint(0, 0)), theme::kWindow);  // the corner stays round
-        const QString name = QStringLiteral("components_table_%1.png")
-                                 .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+        const QString name =
+            QStringLiteral("components_table_%1.png")
+                .arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
         testenv::renderForReview(win.get(), name, 400, 160);
     }
 
     // Only a column with onTap reacts, and only on its label.
     void headerTap() {
         int taps = 0;
-        auto table = new SiteTable({.cols = {{core::sortArrow(QStringLiteral("Qty ▼")), Qt::AlignRight, 1, std::nullopt, [&] { ++taps; }},
+        auto table = new SiteTable({.cols = {{core::sortArrow(QStringLiteral("Qty ▼")),
+                                              Qt::AlignRight, 1, std::nullopt, [&] { ++taps; }},
                                              {"Name"}},
                                     .rows = {Row{"1", "a"}},
                                     .empty = "x"});
@@ -260,7 +280,9 @@ private slots:
         TableGrid* g = table->grid();
         QCOMPARE(g->cellText(-1, 0), QStringLiteral("QTY  ↓"));
         QTest::mouseClick(g, Qt::LeftButton, {}, g->headerLabelRect(1).center());
-        QTest::mouseClick(g, Qt::LeftButton, {}, QPoint(g->headerLabelRect(0).left() - 20, g->headerLabelRect(0).center().y()));
+        QTest::mouseClick(
+            g, Qt::LeftButton, {},
+            QPoint(g->headerLabelRect(0).left() - 20, g->headerLabelRect(0).center().y()));
         QCoreApplication::processEvents();
         QCOMPARE(taps, 0);
         QTest::mouseClick(g, Qt::LeftButton, {}, g->headerLabelRect(0).center());
@@ -273,7 +295,8 @@ private slots:
         page->setWidgetResizable(true);
         auto body = new QWidget;
         auto col = new QVBoxLayout(body);
-        auto table = new SiteTable({.cols = handoverCols(), .rows = handoverRows(40), .empty = "x", .minWidth = 900});
+        auto table = new SiteTable(
+            {.cols = handoverCols(), .rows = handoverRows(40), .empty = "x", .minWidth = 900});
         col->addWidget(table);
         page->setWidget(body);
         std::unique_ptr<QWidget> win(frame(page, 500, 400));
@@ -289,8 +312,8 @@ private slots:
         QWidget* vp = table->scroller()->viewport();
         auto turn = [&](QPoint delta) {
             const QPoint at(vp->width() / 2, vp->height() / 2);
-            QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                          false);
+            QWheelEvent e(at, vp->mapToGlobal(at), QPoint(), delta, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
             QApplication::sendEvent(vp, &e);
         };
         turn(QPoint(0, -120));  // towards the user: down the page
@@ -305,18 +328,21 @@ private slots:
     // Painted cell text is findable: every header label and text line is a block,
     // and the rectangles of a match lie on the text inside its cell.
     void findable() {
-        auto table = new SiteTable({.cols = {{"Code", Qt::AlignLeft, 1, 100}, {"Qty", Qt::AlignRight}},
-                                    .rows = {Row{"SKU-1", "1,234"}, Row{Cell("SKU-2").line("second line"), "5"}},
-                                    .empty = "x"});
+        auto table = new SiteTable(
+            {.cols = {{"Code", Qt::AlignLeft, 1, 100}, {"Qty", Qt::AlignRight}},
+             .rows = {Row{"SKU-1", "1,234"}, Row{Cell("SKU-2").line("second line"), "5"}},
+             .empty = "x"});
         std::unique_ptr<QWidget> win(frame(table, 400));
         TableGrid* g = table->grid();
         const QStringList blocks = g->findBlocks();
-        QCOMPARE(blocks, (QStringList{"CODE", "QTY", "SKU-1", "1,234", "SKU-2", "second line", "5"}));
+        QCOMPARE(blocks,
+                 (QStringList{"CODE", "QTY", "SKU-1", "1,234", "SKU-2", "second line", "5"}));
         const QList<QRectF> qty = g->findRects(3, 0, 5);
         QCOMPARE(qty.size(), 1);
         const QRect cell = g->cellRect(0, 1);
         QVERIFY(cell.contains(qty[0].toAlignedRect()));
-        QVERIFY(qAbs(qty[0].right() - (cell.right() + 1 - 12)) < 1.0);  // right-aligned inside the 12 inset
+        QVERIFY(qAbs(qty[0].right() - (cell.right() + 1 - 12)) <
+                1.0);  // right-aligned inside the 12 inset
         const QList<QRectF> second = g->findRects(5, 0, 6);
         QCOMPARE(second.size(), 1);
         QVERIFY(second[0].top() > g->findRects(4, 0, 3).value(0).top());
@@ -325,7 +351,8 @@ private slots:
 
     // A text too long for its column wraps; the row grows to hold it.
     void wrapping() {
-        const QString longText = QStringLiteral("a rather long courier remark that cannot fit in one line here");
+        const QString longText =
+            QStringLiteral("a rather long courier remark that cannot fit in one line here");
         auto table = new SiteTable({.cols = {{"Note", Qt::AlignLeft, 1, 140}, {"X"}},
                                     .rows = {Row{longText, "1"}, Row{"short", "2"}},
                                     .empty = "x"});
@@ -341,9 +368,10 @@ private slots:
     void widgetCells() {
         KitButton* button = smallButton(QStringLiteral("Print"), [] {});
         KitButton* status = pill(QStringLiteral("Done"));
-        auto table = new SiteTable({.cols = {{"Status", Qt::AlignLeft, 1, 120}, {"", Qt::AlignRight}},
-                                    .rows = {Row{status, button}},
-                                    .empty = "x"});
+        auto table =
+            new SiteTable({.cols = {{"Status", Qt::AlignLeft, 1, 120}, {"", Qt::AlignRight}},
+                           .rows = {Row{status, button}},
+                           .empty = "x"});
         std::unique_ptr<QWidget> win(frame(table, 400));
         TableGrid* g = table->grid();
         const QRect c0 = g->cellRect(0, 0), c1 = g->cellRect(0, 1);
@@ -359,7 +387,9 @@ private slots:
         auto table = new SiteTable(
             {.cols = {{"Status", Qt::AlignLeft, 1, 140}, {"Name"}, {"", Qt::AlignRight, 1, 160}},
              .rows = {Row{pillCell("Done"), "first",
-                          Cell::buttons({iconSpec("eye", [&] { ++details; }, "<b>Detail</b>"), smallSpec("Print", {})})},
+                          Cell::buttons({iconSpec(
+                                             "eye", [&] { ++details; }, "<b>Detail</b>"),
+                                         smallSpec("Print", {})})},
                       Row{pillCell("Open", {.onTap = [] {}}), "second", Cell()}},
              .empty = "x"});
         std::unique_ptr<QWidget> win(frame(table, 600));
@@ -379,7 +409,8 @@ private slots:
         QTest::mouseClick(g, Qt::LeftButton, {}, buttons[1].center());  // inert "Print"
         QTest::mouseClick(g, Qt::LeftButton, {}, buttons[0].center());
         QTRY_COMPARE(details, 1);
-        QTest::mouseClick(g, Qt::LeftButton, {}, buttons[0].center() + QPoint(0, 40));  // next row, no button
+        QTest::mouseClick(g, Qt::LeftButton, {},
+                          buttons[0].center() + QPoint(0, 40));  // next row, no button
         QCoreApplication::processEvents();
         QCOMPARE(details, 1);
 
@@ -424,7 +455,8 @@ private slots:
         QFETCH(bool, mini);
         const QStringList headers{"Sku", "Product name", "Qty"};
         const QList<Qt::Alignment> aligns{Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight};
-        QList<Row> rows{Row{"A-1", "Short", "3"}, Row{"B-22222", "A considerably longer product name", "1,204"}};
+        QList<Row> rows{Row{"A-1", "Short", "3"},
+                        Row{"B-22222", "A considerably longer product name", "1,204"}};
         SideScroll* s = mini ? miniTable(headers, aligns, rows, {.minWidth = 300})
                              : plainTable(headers, aligns, rows, {.minWidth = 300});
         std::unique_ptr<QWidget> win(frame(s, 900));
@@ -441,10 +473,12 @@ private slots:
             widest << w;
         }
         const int extra0 = g->cellRect(0, 0).width() - widest[0];
-        for (int c = 1; c < 3; ++c) QVERIFY(qAbs(g->cellRect(0, c).width() - widest[c] - extra0) <= 2);
+        for (int c = 1; c < 3; ++c)
+            QVERIFY(qAbs(g->cellRect(0, c).width() - widest[c] - extra0) <= 2);
         QCOMPARE(g->cellRect(0, 2).right(), 899);
-        testenv::renderForReview(win.get(), mini ? QStringLiteral("components_table_mini.png")
-                                                 : QStringLiteral("components_table_plain.png"),
+        testenv::renderForReview(win.get(),
+                                 mini ? QStringLiteral("components_table_mini.png")
+                                      : QStringLiteral("components_table_plain.png"),
                                  900, 140);
     }
 
@@ -452,12 +486,14 @@ private slots:
     // No rows: one row of its own with the empty text in the first column.
     void miniAndPlainEmpty() {
         QFETCH(bool, mini);
-        SideScroll* s = mini ? miniTable({"A", "B"}, {Qt::AlignLeft, Qt::AlignLeft}, {}, {.empty = "No entries."})
+        SideScroll* s = mini ? miniTable({"A", "B"}, {Qt::AlignLeft, Qt::AlignLeft}, {},
+                                         {.empty = "No entries."})
                              : plainTable({"A", "B"}, {Qt::AlignLeft, Qt::AlignLeft}, {});
         std::unique_ptr<QWidget> win(frame(s, 700));
         auto g = qobject_cast<TableGrid*>(s->widget());
         QCOMPARE(g->rowCount(), 1);
-        QCOMPARE(g->cellText(0, 0), mini ? QStringLiteral("No entries.") : QStringLiteral("Nothing here."));
+        QCOMPARE(g->cellText(0, 0),
+                 mini ? QStringLiteral("No entries.") : QStringLiteral("Nothing here."));
         QCOMPARE(g->cellText(0, 1), QString());
         QCOMPARE(g->width(), 700);
         // 12 above and below the empty text.
@@ -477,11 +513,16 @@ private slots:
     void sortArrow_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("down at the end") << "Qty ▼" << "Qty  ↓";
-        QTest::newRow("up") << "Name▲" << "Name ↑";
-        QTest::newRow("no arrow") << "Created" << "Created";
-        QTest::newRow("both, twice") << "▲▼ ▲" << " ↑ ↓  ↑";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("down at the end") << "Qty ▼"
+                                         << "Qty  ↓";
+        QTest::newRow("up") << "Name▲"
+                            << "Name ↑";
+        QTest::newRow("no arrow") << "Created"
+                                  << "Created";
+        QTest::newRow("both, twice") << "▲▼ ▲"
+                                     << " ↑ ↓  ↑";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void sortArrow() {
         QFETCH(QString, label);
@@ -496,21 +537,32 @@ private slots:
         auto head = new Text(QStringLiteral("Outbound Handover List"));
         head->setFontSpec(14, QFont::DemiBold);
         head->setContentsMargins(12, 12, 12, 12);
-        const Json pager = Json::parse(R"({"total":1234,"page":2,"totalPages":7,"prevHref":"/x?page=1","nextHref":null})");
+        const Json pager = Json::parse(
+            R"({"total":1234,"page":2,"totalPages":7,"prevHref":"/x?page=1","nextHref":null})");
         QList<Col> cols = handoverCols();
         cols << Col{"", Qt::AlignRight, 1, 104};
         QList<Row> rows = handoverRows(8);
         for (int i = 0; i < rows.size(); ++i) {
-            rows[i][5] = pillCell(i % 3 ? "Open" : "Done", i % 3 ? PillArgs{QColor(0xDB, 0xEA, 0xFE), QColor(0x1E, 0x40, 0xAF)} : PillArgs{});
-            rows[i] << Cell::buttons({iconSpec("eye", [] {}, "Detail"), iconSpec("printer", i % 2 ? Action() : Action([] {}), "Print handover")});
+            rows[i][5] = pillCell(
+                i % 3 ? "Open" : "Done",
+                i % 3 ? PillArgs{QColor(0xDB, 0xEA, 0xFE), QColor(0x1E, 0x40, 0xAF)} : PillArgs{});
+            rows[i] << Cell::buttons(
+                {iconSpec(
+                     "eye", [] {}, "Detail"),
+                 iconSpec("printer", i % 2 ? Action() : Action([] {}), "Print handover")});
         }
-        auto table = new SiteTable({.cols = cols,
-                                    .rows = rows,
-                                    .rowColor = [](int r) { return r == 4 ? std::optional<QColor>(QColor(0xFE, 0xF2, 0xF2)) : std::nullopt; },
-                                    .empty = "Nothing here.",
-                                    .footer = sitePager(pager, [](const Json& h) { return h.is_string() ? Action([] {}) : Action(); }),
-                                    .minWidth = 820,
-                                    .header = {head}});
+        auto table = new SiteTable(
+            {.cols = cols,
+             .rows = rows,
+             .rowColor =
+                 [](int r) {
+                     return r == 4 ? std::optional<QColor>(QColor(0xFE, 0xF2, 0xF2)) : std::nullopt;
+                 },
+             .empty = "Nothing here.",
+             .footer = sitePager(
+                 pager, [](const Json& h) { return h.is_string() ? Action([] {}) : Action(); }),
+             .minWidth = 820,
+             .header = {head}});
         auto page = new QWidget;
         auto col = new QVBoxLayout(page);
         col->setContentsMargins(24, 24, 24, 24);
@@ -520,7 +572,8 @@ private slots:
         pal.setColor(QPalette::Window, theme::kWindow);
         page->setPalette(pal);
         page->setAutoFillBackground(true);
-        const QImage img = testenv::renderForReview(page, QStringLiteral("components_table_review.png"), 1000, 560);
+        const QImage img = testenv::renderForReview(
+            page, QStringLiteral("components_table_review.png"), 1000, 560);
         delete page;
         QVERIFY(!img.isNull());
     }

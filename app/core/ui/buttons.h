@@ -14,7 +14,8 @@ namespace core {
 KitButton* smallButton(const QString& text, Action onTap, bool danger = false);
 // Filled blue button with a 16-pixel icon before the text; white with a grey
 // outline and dark text when `secondary`.
-KitButton* blueButton(const QString& text, const QString& icon, Action onTap, bool secondary = false);
+KitButton* blueButton(const QString& text, const QString& icon, Action onTap,
+                      bool secondary = false);
 // Small square icon button: blue with a white icon, grey and inert without a
 // callback. `label` is its accessible name.
 KitButton* arrowButton(const QString& icon, Action onTap, const QString& label);

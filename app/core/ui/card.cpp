@@ -27,7 +27,8 @@ const QImage& shadowTile() {
             p.setRenderHint(QPainter::Antialiasing);
             p.setPen(Qt::NoPen);
             p.setBrush(QColor(0, 0, 0, 255));
-            p.drawRoundedRect(QRectF(2 * kBlur, 2 * kBlur, side - 4 * kBlur, side - 4 * kBlur), r, r);
+            p.drawRoundedRect(QRectF(2 * kBlur, 2 * kBlur, side - 4 * kBlur, side - 4 * kBlur), r,
+                              r);
         }
         // Three box blurs approximate a Gaussian; only alpha matters.
         QVector<int> a(side * side);
@@ -70,7 +71,8 @@ int shadowExtent() { return 2 * kBlur + kOffsetY; }
 void paintShadow(QPainter& p, const QRect& card) {
     const QImage& t = shadowTile();
     const int m = theme::kCardRadius + 2 * kBlur;  // corner part of the tile
-    const QRect r = card.adjusted(-2 * kBlur, -2 * kBlur + kOffsetY, 2 * kBlur, 2 * kBlur + kOffsetY);
+    const QRect r =
+        card.adjusted(-2 * kBlur, -2 * kBlur + kOffsetY, 2 * kBlur, 2 * kBlur + kOffsetY);
     const int side = t.width();
     const int mid = side - 2 * m;
     auto piece = [&](const QRect& dst, const QRect& src) {
@@ -111,7 +113,8 @@ bool Card::event(QEvent* e) {
 }
 
 bool Card::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == watched_ && e->type() == QEvent::Paint && isVisible() && width() > 0 && height() > 0) {
+    if (watched == watched_ && e->type() == QEvent::Paint && isVisible() && width() > 0 &&
+        height() > 0) {
         QPainter p(watched_);
         p.setClipRegion(static_cast<QPaintEvent*>(e)->region());
         paintShadow(p, geometry());

@@ -10,7 +10,7 @@ namespace core {
 
 class Card : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Card(QWidget* parent = nullptr);
     ~Card() override;
 
@@ -20,14 +20,14 @@ public:
     // The nearest card around `w`, or nothing.
     static const Card* around(const QWidget* w);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     void watchParent();
     void updateShadowArea(const QRect& r);
     QPointer<QWidget> watched_;

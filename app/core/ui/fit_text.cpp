@@ -48,7 +48,8 @@ QList<QRectF> FitText::findRects(int block, int start, int length) const {
     if (block != 0 || length <= 0 || start < 0 || start >= text_.size()) return {};
     const QFontMetricsF fm(font_);
     const qreal s = scale();
-    const qreal x1 = fm.horizontalAdvance(text_.left(start)), x2 = fm.horizontalAdvance(text_.left(start + length));
+    const qreal x1 = fm.horizontalAdvance(text_.left(start)),
+                x2 = fm.horizontalAdvance(text_.left(start + length));
     return {QRectF(x1 * s, 0, (x2 - x1) * s, fm.height() * s)};
 }
 

@@ -11,7 +11,7 @@ namespace core {
 
 class FitText : public QWidget, public FindableText {
     Q_OBJECT
-public:
+  public:
     FitText(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 
     QString text() const { return text_; }
@@ -29,10 +29,10 @@ public:
     QStringList findBlocks() const override { return {text_}; }
     QList<QRectF> findRects(int block, int start, int length) const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
 
-private:
+  private:
     qreal scaleFor(int width) const;
     QString text_;
     QFont font_;

@@ -4,7 +4,8 @@
 
 namespace core {
 
-FlowLayout::FlowLayout(QWidget* parent, int across, int down) : QLayout(parent), across_(across), down_(down) {
+FlowLayout::FlowLayout(QWidget* parent, int across, int down)
+    : QLayout(parent), across_(across), down_(down) {
     setContentsMargins(0, 0, 0, 0);
 }
 
@@ -14,7 +15,9 @@ FlowLayout::~FlowLayout() {
 
 void FlowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 
-QLayoutItem* FlowLayout::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
+QLayoutItem* FlowLayout::itemAt(int index) const {
+    return index >= 0 && index < items_.size() ? items_[index] : nullptr;
+}
 
 QLayoutItem* FlowLayout::takeAt(int index) {
     return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
@@ -92,7 +95,8 @@ int FlowLayout::place(const QRect& rect, bool apply) const {
                 const Placed& p = line[i];
                 int px = x;
                 // The last item of a spread line ends exactly at the right edge.
-                if (spread_ == Spread::Between && gaps > 0 && i == gaps) px = area.left() + lineWidth - p.w;
+                if (spread_ == Spread::Between && gaps > 0 && i == gaps)
+                    px = area.left() + lineWidth - p.w;
                 const int py = centre_ ? y + (lineH - p.h) / 2 : y;
                 p.item->setGeometry(QRect(px, py, p.w, p.h));
                 x += p.w + gap;
@@ -108,7 +112,8 @@ int FlowLayout::place(const QRect& rect, bool apply) const {
         QLayoutItem* item = items_[i];
         if (item->isEmpty()) continue;
         const int w = widthOf(i, item, lineWidth);
-        const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+        const int h =
+            item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
         const int need = line.isEmpty() ? w : used + across_ + w;
         if (!line.isEmpty() && need > lineWidth) flush();
         used = line.isEmpty() ? w : used + across_ + w;

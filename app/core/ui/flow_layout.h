@@ -9,7 +9,7 @@
 namespace core {
 
 class FlowLayout : public QLayout {
-public:
+  public:
     // How the items of one line share the free width.
     enum class Spread { Start, End, Between };
     // The width of item `index` when the layout is `width` wide.
@@ -18,10 +18,19 @@ public:
     explicit FlowLayout(QWidget* parent = nullptr, int across = 0, int down = 0);
     ~FlowLayout() override;
 
-    void setSpread(Spread s) { spread_ = s; invalidate(); }
+    void setSpread(Spread s) {
+        spread_ = s;
+        invalidate();
+    }
     // Centre items of unequal height on their line (else top-aligned).
-    void setCentreLines(bool on) { centre_ = on; invalidate(); }
-    void setItemWidth(ItemWidth rule) { itemWidth_ = std::move(rule); invalidate(); }
+    void setCentreLines(bool on) {
+        centre_ = on;
+        invalidate();
+    }
+    void setItemWidth(ItemWidth rule) {
+        itemWidth_ = std::move(rule);
+        invalidate();
+    }
     int across() const { return across_; }
     int down() const { return down_; }
 
@@ -36,7 +45,7 @@ public:
     QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
 
-private:
+  private:
     int place(const QRect& rect, bool apply) const;
     int widthOf(int index, QLayoutItem* item, int lineWidth) const;
 

@@ -14,8 +14,12 @@ int windowWidth(const QWidget* w) {
 }
 
 ColumnGrid::ColumnGrid(PerRow perRow, int gap, QWidget* parent)
-    : QWidget(parent), perRow_(std::move(perRow)), gap_(gap), flow_(new FlowLayout(this, gap, gap)) {
-    flow_->setItemWidth([this](int, int width) { return columnWidth(width, this->perRow(width), gap_); });
+    : QWidget(parent),
+      perRow_(std::move(perRow)),
+      gap_(gap),
+      flow_(new FlowLayout(this, gap, gap)) {
+    flow_->setItemWidth(
+        [this](int, int width) { return columnWidth(width, this->perRow(width), gap_); });
 }
 
 void ColumnGrid::add(QWidget* item) { flow_->addWidget(item); }

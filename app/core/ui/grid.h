@@ -18,13 +18,13 @@ int windowWidth(const QWidget* w);
 
 class ColumnGrid : public QWidget {
     Q_OBJECT
-public:
+  public:
     ColumnGrid(PerRow perRow, int gap, QWidget* parent = nullptr);
     void add(QWidget* item);
     int perRow(int width) const;
     FlowLayout* flow() const { return flow_; }
 
-private:
+  private:
     PerRow perRow_;
     int gap_;
     FlowLayout* flow_;

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "core/ui/flow_layout.h"
 #include "core/shell/page_icon.h"
+#include "core/ui/flow_layout.h"
 #include "core/ui/text.h"
 
 namespace core {
@@ -14,7 +14,7 @@ namespace {
 // Wrapping text that asks for its whole one-line width, so that a line of
 // parts gives it all the room it may have before it wraps.
 class WideText : public Text {
-public:
+  public:
     using Text::Text;
     QSize sizeHint() const override {
         const QMargins m = contentsMargins();

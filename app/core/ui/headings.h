@@ -14,8 +14,8 @@ namespace core {
 class Text;
 
 struct H2Args {
-    QString info{};                // an info tip beside the heading when not empty
-    QString note{};                // a grey line under the heading when not empty
+    QString info{};               // an info tip beside the heading when not empty
+    QString note{};               // a grey line under the heading when not empty
     QWidget* trailing = nullptr;  // at the far right of the line; wraps below when narrow
 };
 // The heading (18, bold) with its optional parts; 12 pixels under the whole.

@@ -69,8 +69,8 @@ QRectF KitButton::textRectIn(const QRect& area, const QString& text, const Look&
     return {x, y, textW, fm.height()};
 }
 
-void KitButton::paint(QPainter& p, const QRect& area, const QString& text, const Look& look, bool inert, bool hovered,
-                      bool down, bool focused, qreal dpr) {
+void KitButton::paint(QPainter& p, const QRect& area, const QString& text, const Look& look,
+                      bool inert, bool hovered, bool down, bool focused, qreal dpr) {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     if (inert) p.setOpacity(p.opacity() * look.inertOpacity);
@@ -138,7 +138,9 @@ void KitButton::leaveEvent(QEvent* e) {
     QAbstractButton::leaveEvent(e);
 }
 
-QStringList KitButton::findBlocks() const { return text().isEmpty() ? QStringList{} : QStringList{text()}; }
+QStringList KitButton::findBlocks() const {
+    return text().isEmpty() ? QStringList{} : QStringList{text()};
+}
 
 QList<QRectF> KitButton::findRects(int block, int start, int length) const {
     if (block != 0 || length <= 0 || start < 0 || start >= text().size()) return {};

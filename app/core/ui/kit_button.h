@@ -18,7 +18,7 @@ namespace core {
 
 class KitButton : public QAbstractButton, public FindableText {
     Q_OBJECT
-public:
+  public:
     struct Look {
         QFont font{};
         QColor fg{};
@@ -26,8 +26,8 @@ public:
         QColor border = Qt::transparent;  // 1 pixel when not transparent
         qreal radius = 0;
         bool stadium = false;  // fully rounded ends
-        QMargins padding{};      // inside the shape
-        QMargins outer{};        // free space around the shape, part of the control
+        QMargins padding{};    // inside the shape
+        QMargins outer{};      // free space around the shape, part of the control
         int minHeight = 0;     // of the shape
         int minWidth = 0;
         QString icon{};  // outline icon name, drawn in fg before the text
@@ -56,20 +56,19 @@ public:
     static QSize measure(const QString& text, const Look& look);
     // Where the text lies when the control fills `area` (outer space included).
     static QRectF textRectIn(const QRect& area, const QString& text, const Look& look);
-    static void paint(QPainter& p, const QRect& area, const QString& text, const Look& look, bool inert, bool hovered,
-                      bool down, bool focused, qreal dpr);
+    static void paint(QPainter& p, const QRect& area, const QString& text, const Look& look,
+                      bool inert, bool hovered, bool down, bool focused, qreal dpr);
 
     QWidget* findWidget() override { return this; }
     QStringList findBlocks() const override;
     QList<QRectF> findRects(int block, int start, int length) const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override;
     void enterEvent(QEnterEvent*) override;
     void leaveEvent(QEvent*) override;
 
-private:
-
+  private:
     Look look_;
     Action onTap_;
     bool hovered_ = false;

@@ -20,10 +20,10 @@ constexpr char kAdopted[] = "quorvelleAdopted";
 
 // Restores focus on a field that had it when a redraw moved it to a new box.
 class RefocusOnShow : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Show) {
             auto field = static_cast<QLineEdit*>(watched);
@@ -37,20 +37,22 @@ protected:
 };
 
 class IconSlot : public QWidget {
-public:
+  public:
     IconSlot() { setFixedWidth(32); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const QPixmap pm = iconPixmap(QStringLiteral("search"), theme::kMuted, 18, devicePixelRatioF());
+        const QPixmap pm =
+            iconPixmap(QStringLiteral("search"), theme::kMuted, 18, devicePixelRatioF());
         if (!pm.isNull()) p.drawPixmap(QPointF((width() - 18) / 2.0, (height() - 18) / 2.0), pm);
     }
 };
 
 }  // namespace
 
-SearchBox::SearchBox(QLineEdit* field, const QString& hint, QWidget* parent) : QFrame(parent), field_(field) {
+SearchBox::SearchBox(QLineEdit* field, const QString& hint, QWidget* parent)
+    : QFrame(parent), field_(field) {
     auto row = new QHBoxLayout(this);
     // The outline (2 pixels while focused) stays clear of the field.
     row->setContentsMargins(2, 2, 8, 2);
@@ -64,7 +66,8 @@ SearchBox::SearchBox(QLineEdit* field, const QString& hint, QWidget* parent) : Q
         field->setPlaceholderText(hint);
         field->setFont(theme::font(14));
         field->setTextMargins(0, 7, 0, 7);
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
         field->setAttribute(Qt::WA_MacShowFocusRect, false);
         QPalette pal = field->palette();
         pal.setColor(QPalette::Base, Qt::transparent);
@@ -95,10 +98,13 @@ SearchBox::~SearchBox() {
     }
 }
 
-bool SearchBox::holds(const QLineEdit* field) const { return field && field_ == field && field->parentWidget() == this; }
+bool SearchBox::holds(const QLineEdit* field) const {
+    return field && field_ == field && field->parentWidget() == this;
+}
 
 bool SearchBox::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == field_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut)) update();
+    if (watched == field_ && (e->type() == QEvent::FocusIn || e->type() == QEvent::FocusOut))
+        update();
     return false;
 }
 
@@ -116,18 +122,18 @@ namespace {
 
 // Takes all the width it may have, up to its cap, like a field that expands.
 class CappedRow : public QWidget {
-public:
+  public:
     explicit CappedRow(int cap) : cap_(cap) { setMaximumWidth(cap); }
     QSize sizeHint() const override { return {cap_, QWidget::sizeHint().height()}; }
 
-private:
+  private:
     int cap_;
 };
 
 }  // namespace
 
-QWidget* siteSearch(QLineEdit* controller, const QString& hint, std::function<void(const QString&)> onSearch,
-                    int width) {
+QWidget* siteSearch(QLineEdit* controller, const QString& hint,
+                    std::function<void(const QString&)> onSearch, int width) {
     auto box = new CappedRow(width);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto row = new QHBoxLayout(box);
@@ -155,11 +161,13 @@ QWidget* siteSearch(QLineEdit* controller, const QString& hint, std::function<vo
 }
 
 QString liveCount(const QString& text, int shown, int total) {
-    if (!text.trimmed().isEmpty()) return QString::number(shown) + QStringLiteral(" of ") + QString::number(total);
+    if (!text.trimmed().isEmpty())
+        return QString::number(shown) + QStringLiteral(" of ") + QString::number(total);
     return QString::number(total) + QStringLiteral(" users");
 }
 
-QWidget* liveSearch(QLineEdit* controller, const QString& hint, int shown, int total, Action onChanged) {
+QWidget* liveSearch(QLineEdit* controller, const QString& hint, int shown, int total,
+                    Action onChanged) {
     auto box = new QWidget;
     auto row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 12);
@@ -172,17 +180,14 @@ QWidget* liveSearch(QLineEdit* controller, const QString& hint, int shown, int t
     row->addWidget(count);
     row->addStretch(0);
     if (controller && onChanged) {
-        QObject::connect(controller, &QLineEdit::textChanged, search, [controller, search, onChanged] {
-            if (!search->holds(controller)) return;
-            // The caller redraws, which moves the field into a new box: not
-            // while the field is still handling the key.
-            QMetaObject::invokeMethod(
-                controller,
-                [onChanged] {
-                    onChanged();
-                },
-                Qt::QueuedConnection);
-        });
+        QObject::connect(controller, &QLineEdit::textChanged, search,
+                         [controller, search, onChanged] {
+                             if (!search->holds(controller)) return;
+                             // The caller redraws, which moves the field into a new box: not
+                             // while the field is still handling the key.
+                             QMetaObject::invokeMethod(
+                                 controller, [onChanged] { onChanged(); }, Qt::QueuedConnection);
+                         });
     }
     return box;
 }

@@ -68,8 +68,9 @@ void SideScroll::wheelEvent(QWheelEvent* e) {
             auto area = qobject_cast<QAbstractScrollArea*>(p);
             if (!area) continue;
             QWidget* vp = area->viewport();
-            QWheelEvent fwd(vp->mapFromGlobal(e->globalPosition()), e->globalPosition(), e->pixelDelta(), d,
-                            e->buttons(), e->modifiers(), e->phase(), e->inverted(), e->source());
+            QWheelEvent fwd(vp->mapFromGlobal(e->globalPosition()), e->globalPosition(),
+                            e->pixelDelta(), d, e->buttons(), e->modifiers(), e->phase(),
+                            e->inverted(), e->source());
             QCoreApplication::sendEvent(vp, &fwd);
             e->accept();
             return;

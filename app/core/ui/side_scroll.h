@@ -8,7 +8,7 @@ namespace core {
 
 class SideScroll : public QScrollArea {
     Q_OBJECT
-public:
+  public:
     explicit SideScroll(QWidget* content, QWidget* parent = nullptr);
 
     bool hasHeightForWidth() const override { return true; }
@@ -16,12 +16,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-protected:
+  protected:
     void wheelEvent(QWheelEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     int contentMinWidth() const;
 };
 

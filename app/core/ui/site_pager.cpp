@@ -13,10 +13,10 @@ namespace {
 
 // The bar with its 1-pixel top rule.
 class PagerBar : public QWidget {
-public:
+  public:
     PagerBar() { setAttribute(Qt::WA_StyledBackground, false); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(QRect(0, 0, width(), 1), theme::kLine);
@@ -43,7 +43,8 @@ QWidget* sitePager(const Json& pager, const LinkAction& link) {
 
     auto action = [&](const char* key) { return link ? link(at(pager, key)) : Action(); };
     row->addWidget(smallButton(QStringLiteral("Prev"), action("prevHref")));
-    auto page = new Text(text(at(pager, "page")) + QStringLiteral(" / ") + text(at(pager, "totalPages")));
+    auto page =
+        new Text(text(at(pager, "page")) + QStringLiteral(" / ") + text(at(pager, "totalPages")));
     page->setFontSpec(12, QFont::DemiBold)->setColor(theme::kText2);
     page->setContentsMargins(8, 0, 8, 0);
     row->addWidget(page);
@@ -53,13 +54,16 @@ QWidget* sitePager(const Json& pager, const LinkAction& link) {
 
 QList<QWidget*> monthSwitcher(const QString& label, Action onPrev, Action onNext) {
     QList<QWidget*> out;
-    if (onPrev) out << arrowButton(QStringLiteral("chevron-left"), std::move(onPrev), QStringLiteral("Previous month"));
+    if (onPrev)
+        out << arrowButton(QStringLiteral("chevron-left"), std::move(onPrev),
+                           QStringLiteral("Previous month"));
     auto month = new Text(label);
     month->setFontSpec(14, QFont::DemiBold)->setColor(theme::kText2);
     month->setAlignment(Qt::AlignCenter);
     month->setMinimumWidth(128);
     out << month;
-    out << arrowButton(QStringLiteral("chevron-right"), std::move(onNext), QStringLiteral("Next month"));
+    out << arrowButton(QStringLiteral("chevron-right"), std::move(onNext),
+                       QStringLiteral("Next month"));
     return out;
 }
 

@@ -35,7 +35,8 @@ SiteTable::SiteTable(SiteTableArgs a, QWidget* parent) : Card(parent) {
 
     QList<TableGrid::Column> cols;
     for (const Col& c : a.cols)
-        cols.append({plain || a.compact ? c.label : c.label.toUpper(), c.align, c.flex, c.px, c.onTap});
+        cols.append(
+            {plain || a.compact ? c.label : c.label.toUpper(), c.align, c.flex, c.px, c.onTap});
     QList<std::optional<QColor>> colors;
     if (a.rowColor)
         for (int r = 0; r < a.rows.size(); ++r) colors << a.rowColor(r);
@@ -66,18 +67,19 @@ Row emptyRow(const QString& text, const QMargins& pad) {
     return Row{Cell(text, CellStyle{12, QFont::Normal, false, theme::kMuted}).padded(pad)};
 }
 
-QList<TableGrid::Column> columns(const QStringList& headers, const QList<Qt::Alignment>& aligns, bool upper) {
+QList<TableGrid::Column> columns(const QStringList& headers, const QList<Qt::Alignment>& aligns,
+                                 bool upper) {
     QList<TableGrid::Column> cols;
     for (int i = 0; i < headers.size(); ++i)
-        cols.append({upper ? headers[i].toUpper() : headers[i], i < aligns.size() ? aligns[i] : Qt::AlignLeft, 1,
-                     std::nullopt, Action()});
+        cols.append({upper ? headers[i].toUpper() : headers[i],
+                     i < aligns.size() ? aligns[i] : Qt::AlignLeft, 1, std::nullopt, Action()});
     return cols;
 }
 
 }  // namespace
 
-SideScroll* miniTable(const QStringList& headers, const QList<Qt::Alignment>& aligns, QList<Row> rows,
-                      const MiniTableArgs& args) {
+SideScroll* miniTable(const QStringList& headers, const QList<Qt::Alignment>& aligns,
+                      QList<Row> rows, const MiniTableArgs& args) {
     TableGrid::Style s;
     s.headerFont = theme::font(12, QFont::DemiBold);
     s.headerColor = theme::kMuted;
@@ -92,8 +94,8 @@ SideScroll* miniTable(const QStringList& headers, const QList<Qt::Alignment>& al
     return new SideScroll(new TableGrid(columns(headers, aligns, true), std::move(rows), {}, s));
 }
 
-SideScroll* plainTable(const QStringList& headers, const QList<Qt::Alignment>& aligns, QList<Row> rows,
-                       const PlainTableArgs& args) {
+SideScroll* plainTable(const QStringList& headers, const QList<Qt::Alignment>& aligns,
+                       QList<Row> rows, const PlainTableArgs& args) {
     TableGrid::Style s;
     const HeaderStyle hs = args.headerStyle.value_or(HeaderStyle{});
     s.headerFont = theme::font(hs.size, hs.weight);

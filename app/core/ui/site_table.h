@@ -24,7 +24,7 @@ struct Col {
     QString label{};
     Qt::Alignment align = Qt::AlignLeft;  // header label and every cell
     qreal flex = 1;                       // share of the free width, without px
-    std::optional<qreal> px{};              // fixed width
+    std::optional<qreal> px{};            // fixed width
     Action onTap{};                       // a tappable header label (sortable columns)
 };
 
@@ -44,13 +44,13 @@ struct SiteTableArgs {
 
 class SiteTable : public Card {
     Q_OBJECT
-public:
+  public:
     explicit SiteTable(SiteTableArgs args, QWidget* parent = nullptr);
     TableGrid* grid() const { return grid_; }
     SideScroll* scroller() const { return scroll_; }
     Text* emptyText() const { return empty_; }  // null while there are rows
 
-private:
+  private:
     TableGrid* grid_;
     SideScroll* scroll_;
     Text* empty_ = nullptr;
@@ -61,8 +61,8 @@ struct MiniTableArgs {
     QString empty = QStringLiteral("Nothing here.");
     int minWidth = 640;
 };
-SideScroll* miniTable(const QStringList& headers, const QList<Qt::Alignment>& aligns, QList<Row> rows,
-                      const MiniTableArgs& args = {});
+SideScroll* miniTable(const QStringList& headers, const QList<Qt::Alignment>& aligns,
+                      QList<Row> rows, const MiniTableArgs& args = {});
 
 // A simple table with a header line.
 struct HeaderStyle {
@@ -77,8 +77,8 @@ struct PlainTableArgs {
     std::optional<HeaderStyle> headerStyle{};
     int minWidth = 640;
 };
-SideScroll* plainTable(const QStringList& headers, const QList<Qt::Alignment>& aligns, QList<Row> rows,
-                       const PlainTableArgs& args = {});
+SideScroll* plainTable(const QStringList& headers, const QList<Qt::Alignment>& aligns,
+                       QList<Row> rows, const PlainTableArgs& args = {});
 
 // A server column label with "▲" turned into " ↑" and "▼" into " ↓";
 // nothing gives the empty text.

@@ -11,7 +11,8 @@
 namespace core {
 
 StatCards::StatCards(const QList<StatCard>& cards, bool caps, QWidget* parent)
-    : ColumnGrid([](const QWidget* area, int) { return perRowFor(windowWidth(area)); }, 12, parent) {
+    : ColumnGrid([](const QWidget* area, int) { return perRowFor(windowWidth(area)); }, 12,
+                 parent) {
     for (const StatCard& c : cards) {
         auto body = new QWidget;
         auto col = new QVBoxLayout(body);
@@ -23,7 +24,8 @@ StatCards::StatCards(const QList<StatCard>& cards, bool caps, QWidget* parent)
         label->setWrap(true);
         col->addWidget(label);
         col->addSpacing(4);
-        auto value = new FitText(c.value, theme::font(valueSizeFor(windowWidth(this)), QFont::Bold), c.color);
+        auto value = new FitText(c.value, theme::font(valueSizeFor(windowWidth(this)), QFont::Bold),
+                                 c.color);
         values_ << value;
         col->addWidget(value);
         auto sub = new Text(c.sub, theme::font(12), theme::kMuted);

@@ -21,18 +21,18 @@ struct StatCard {
 
 class StatCards : public ColumnGrid {
     Q_OBJECT
-public:
+  public:
     explicit StatCards(const QList<StatCard>& cards, bool caps = false, QWidget* parent = nullptr);
     static int perRowFor(int windowWidth) { return windowWidth >= 1024 ? 4 : 2; }
     static int valueSizeFor(int windowWidth) { return windowWidth >= 640 ? 20 : 16; }
     const QList<FitText*>& values() const { return values_; }
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* e) override;
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
-private:
+  private:
     void follow();
     QList<FitText*> values_;
     QPointer<QWidget> window_;

@@ -2,12 +2,12 @@
 
 #include <QEvent>
 #include <QHelpEvent>
-#include <QToolTip>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 
@@ -41,8 +41,9 @@ qreal alignedX(Qt::Alignment align, const QRectF& box, qreal w) {
 
 }  // namespace
 
-TableGrid::TableGrid(const QList<Column>& cols, QList<Row> rows, const QList<std::optional<QColor>>& rowColors,
-                     const Style& style, QWidget* parent)
+TableGrid::TableGrid(const QList<Column>& cols, QList<Row> rows,
+                     const QList<std::optional<QColor>>& rowColors, const Style& style,
+                     QWidget* parent)
     : QWidget(parent), cols_(cols), rows_(int(rows.size())), style_(style) {
     QSizePolicy sp(QSizePolicy::Expanding, QSizePolicy::Preferred);
     sp.setHeightForWidth(true);
@@ -116,13 +117,15 @@ TableGrid::TableGrid(const QList<Column>& cols, QList<Row> rows, const QList<std
                 continue;
             }
             for (const Cell::Line& l : std::as_const(cell.lines))
-                lines_.append({l.text, slotFor(l.style), l.style.color.value_or(style_.dataColor), index});
+                lines_.append(
+                    {l.text, slotFor(l.style), l.style.color.value_or(style_.dataColor), index});
             cd.lineCount = int(cell.lines.size());
         }
     }
     rowColors_.resize(rows_);
     for (int r = 0; r < rows_; ++r)
-        rowColors_[r] = r < rowColors.size() && rowColors[r] ? *rowColors[r] : QColor(Qt::transparent);
+        rowColors_[r] =
+            r < rowColors.size() && rowColors[r] ? *rowColors[r] : QColor(Qt::transparent);
 
     if (style_.widths == Widths::Intrinsic) {
         QVector<int> widest(n, 0);
@@ -132,11 +135,13 @@ TableGrid::TableGrid(const QList<Column>& cols, QList<Row> rows, const QList<std
                 qreal w = 0;
                 if (cd.widget) w = cd.widget->sizeHint().width();
                 if (cd.controls >= 0) w = controlsSize(cd.controls).width();
-                if (cd.pill >= 0) w = pillSize(cd.firstLine).width();
+                if (cd.pill >= 0)
+                    w = pillSize(cd.firstLine).width();
                 else
                     for (int i = 0; i < cd.lineCount; ++i) w = qMax(w, advance(cd.firstLine + i));
                 const QMargins m = insets(gr, c);
-                widest[c] = qMax(widest[c], int(std::ceil(w)) + m.left() + m.right() + cd.pad.left() + cd.pad.right());
+                widest[c] = qMax(widest[c], int(std::ceil(w)) + m.left() + m.right() +
+                                                cd.pad.left() + cd.pad.right());
             }
         for (int w : std::as_const(widest)) intrinsicWidth_ += w;
         // Kept as each column's width before the leftover is shared.
@@ -150,7 +155,9 @@ TableGrid::~TableGrid() = default;
 
 int TableGrid::fontSlot(const QFont& f, qreal lineHeight) {
     for (int i = 0; i < int(fonts_.size()); ++i)
-        if (fonts_[i].font == f && (lineHeight <= 0 || qFuzzyCompare(fonts_[i].lineHeight, lineHeight))) return i;
+        if (fonts_[i].font == f &&
+            (lineHeight <= 0 || qFuzzyCompare(fonts_[i].lineHeight, lineHeight)))
+            return i;
     QFontMetricsF fm(f);
     Font slot{f, fm, lineHeight > 0 ? lineHeight : fm.height(), {}};
     // Tables come and go with every fetch; the character widths of a font stay.
@@ -207,7 +214,8 @@ QSizeF TableGrid::pillSize(int line) const {
 
 QSize TableGrid::controlsSize(int group) const {
     QSize s(0, 0);
-    for (const QSize& one : controlSizes_[group]) s = QSize(s.width() + one.width(), qMax(s.height(), one.height()));
+    for (const QSize& one : controlSizes_[group])
+        s = QSize(s.width() + one.width(), qMax(s.height(), one.height()));
     return s;
 }
 
@@ -217,7 +225,8 @@ QList<QRect> TableGrid::controlRects(const Laid& l, int gr, int col) const {
     const QRectF box = contentRect(l, gr, col);
     const QSize all = controlsSize(cd.controls);
     Qt::Alignment a = cols_[col].align;
-    if (style_.placement == Placement::RightOrLeft) a = (a & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
+    if (style_.placement == Placement::RightOrLeft)
+        a = (a & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
     int x = int(std::lround(alignedX(a, box, all.width())));
     const int y = int(std::lround(box.top()));
     QList<QRect> out;
@@ -303,12 +312,15 @@ const TableGrid::Laid& TableGrid::laid(int width) const {
     } else {
         qreal fixed = 0, flex = 0;
         for (const Column& c : cols_) {
-            if (c.px) fixed += *c.px;
-            else flex += qMax<qreal>(0, c.flex);
+            if (c.px)
+                fixed += *c.px;
+            else
+                flex += qMax<qreal>(0, c.flex);
         }
         const qreal free = qMax<qreal>(0, width - fixed);
         for (int c = 0; c < n; ++c)
-            widths[c] = cols_[c].px ? *cols_[c].px : (flex > 0 ? free * qMax<qreal>(0, cols_[c].flex) / flex : 0);
+            widths[c] = cols_[c].px ? *cols_[c].px
+                                    : (flex > 0 ? free * qMax<qreal>(0, cols_[c].flex) / flex : 0);
     }
     qreal x = 0;
     l.colX[0] = 0;
@@ -328,7 +340,8 @@ const TableGrid::Laid& TableGrid::laid(int width) const {
         for (int c = 0; c < n; ++c) {
             const CellData& cd = cells_[gr * n + c];
             const QMargins m = insets(gr, c);
-            const qreal cw = qMax(0, l.colX[c + 1] - l.colX[c] - m.left() - m.right() - cd.pad.left() - cd.pad.right());
+            const qreal cw = qMax(0, l.colX[c + 1] - l.colX[c] - m.left() - m.right() -
+                                         cd.pad.left() - cd.pad.right());
             qreal h = 0;
             if (cd.widget) {
                 const QSize hint = cd.widget->sizeHint();
@@ -343,7 +356,8 @@ const TableGrid::Laid& TableGrid::laid(int width) const {
                 for (int i = 0; i < cd.lineCount; ++i) {
                     const int li = cd.firstLine + i;
                     const Font& f = fonts_[lines_[li].font];
-                    const qreal lh = fits(li, cw) ? f.lineHeight : wrapped(li, cw)->lineCount() * f.lineHeight;
+                    const qreal lh =
+                        fits(li, cw) ? f.lineHeight : wrapped(li, cw)->lineCount() * f.lineHeight;
                     l.lineH[li] = float(lh);
                     h += lh;
                 }
@@ -366,13 +380,15 @@ QRect TableGrid::cellRect(int row, int col) const {
     const Laid& l = current();
     const int gr = row + 1;
     if (gr < 0 || gr > rows_ || col < 0 || col >= cols_.size()) return {};
-    return QRect(l.colX[col], l.rowY[gr], l.colX[col + 1] - l.colX[col], l.rowY[gr + 1] - l.rowY[gr]);
+    return QRect(l.colX[col], l.rowY[gr], l.colX[col + 1] - l.colX[col],
+                 l.rowY[gr + 1] - l.rowY[gr]);
 }
 
 QRectF TableGrid::contentRect(const Laid& l, int gr, int col) const {
     const QMargins m = insets(gr, col);
     const CellData& cd = cells_[gr * cols_.size() + col];
-    const QRect cell(l.colX[col], l.rowY[gr], l.colX[col + 1] - l.colX[col], l.rowY[gr + 1] - l.rowY[gr]);
+    const QRect cell(l.colX[col], l.rowY[gr], l.colX[col + 1] - l.colX[col],
+                     l.rowY[gr + 1] - l.rowY[gr]);
     return QRectF(cell).marginsRemoved(QMarginsF(m + cd.pad));
 }
 
@@ -417,10 +433,13 @@ void TableGrid::placeWidgets() {
             const QRectF box = contentRect(l, gr, c);
             const QSize hint = cd.widget->sizeHint();
             const int w = qMin(hint.width(), int(box.width()));
-            const int h = cd.widget->hasHeightForWidth() ? cd.widget->heightForWidth(w) : hint.height();
+            const int h =
+                cd.widget->hasHeightForWidth() ? cd.widget->heightForWidth(w) : hint.height();
             Qt::Alignment a = cols_[c].align;
-            if (style_.placement == Placement::RightOrLeft) a = (a & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
-            cd.widget->setGeometry(int(std::lround(alignedX(a, box, w))), int(std::lround(box.top())), w, h);
+            if (style_.placement == Placement::RightOrLeft)
+                a = (a & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
+            cd.widget->setGeometry(int(std::lround(alignedX(a, box, w))),
+                                   int(std::lround(box.top())), w, h);
         }
 }
 
@@ -446,10 +465,15 @@ bool TableGrid::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto help = static_cast<QHelpEvent*>(e);
         const std::pair<int, int> over = controlAt(help->pos());
-        const QString tip = over.first >= 0 ? controls_[cells_[over.first].controls][over.second].tip : QString();
-        if (tip.isEmpty()) QToolTip::hideText();
+        const QString tip =
+            over.first >= 0 ? controls_[cells_[over.first].controls][over.second].tip : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
         else  // server words may reach a tip: shown exactly as given
-            QToolTip::showText(help->globalPos(), QStringLiteral("<p style=\"white-space:pre-wrap\">") + tip.toHtmlEscaped() + QStringLiteral("</p>"), this);
+            QToolTip::showText(help->globalPos(),
+                               QStringLiteral("<p style=\"white-space:pre-wrap\">") +
+                                   tip.toHtmlEscaped() + QStringLiteral("</p>"),
+                               this);
         return true;
     }
     if (e->type() == QEvent::LayoutRequest) {
@@ -482,8 +506,8 @@ void TableGrid::paintEvent(QPaintEvent* e) {
     const Card* card = Card::around(this);
     const QPainterPath outline = card ? card->outlineIn(this) : QPainterPath();
     const QRectF inner = outline.isEmpty() ? QRectF()
-                                           : outline.boundingRect().adjusted(0, theme::kCardRadius, 0,
-                                                                             -theme::kCardRadius);
+                                           : outline.boundingRect().adjusted(
+                                                 0, theme::kCardRadius, 0, -theme::kCardRadius);
     auto fill = [&](const QRect& r, const QColor& c) {
         if (!outline.isEmpty() && (r.top() < inner.top() || r.bottom() + 1 > inner.bottom())) {
             QPainterPath path;
@@ -496,7 +520,8 @@ void TableGrid::paintEvent(QPaintEvent* e) {
         }
     };
 
-    if (style_.header && style_.band && l.rowY[1] > 0) fill(QRect(0, 0, w, l.rowY[1]), *style_.band);
+    if (style_.header && style_.band && l.rowY[1] > 0)
+        fill(QRect(0, 0, w, l.rowY[1]), *style_.band);
 
     const int first = rowAt(l, clip.top());
     const int last = rowAt(l, clip.bottom());
@@ -517,8 +542,9 @@ void TableGrid::paintEvent(QPaintEvent* e) {
                 const QList<ButtonSpec>& specs = controls_[cd.controls];
                 for (int i = 0; i < rects.size(); ++i) {
                     const std::pair<int, int> me{gr * n + c, i};
-                    KitButton::paint(p, rects[i], specs[i].text, specs[i].look, !specs[i].onTap, hovered_ == me,
-                                     pressed_ == me && hovered_ == me, false, devicePixelRatioF());
+                    KitButton::paint(p, rects[i], specs[i].text, specs[i].look, !specs[i].onTap,
+                                     hovered_ == me, pressed_ == me && hovered_ == me, false,
+                                     devicePixelRatioF());
                 }
                 lastFont = -1;
                 continue;
@@ -531,8 +557,10 @@ void TableGrid::paintEvent(QPaintEvent* e) {
                 const Font& f = fonts_[pillFont_];
                 const QSizeF size = pillSize(li);
                 Qt::Alignment a = cols_[c].align;
-                if (style_.placement == Placement::RightOrLeft) a = (a & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
-                const QRectF shape(alignedX(a, box, size.width()), box.top(), size.width(), size.height());
+                if (style_.placement == Placement::RightOrLeft)
+                    a = (a & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
+                const QRectF shape(alignedX(a, box, size.width()), box.top(), size.width(),
+                                   size.height());
                 p.setRenderHint(QPainter::Antialiasing, true);
                 p.setPen(Qt::NoPen);
                 p.setBrush(look.bg);
@@ -540,14 +568,16 @@ void TableGrid::paintEvent(QPaintEvent* e) {
                 qreal tx = shape.left() + kPillPadX;
                 if (look.dot) {
                     p.setBrush(look.fg);
-                    p.drawEllipse(QRectF(tx, shape.center().y() - kPillDot / 2.0, kPillDot, kPillDot));
+                    p.drawEllipse(
+                        QRectF(tx, shape.center().y() - kPillDot / 2.0, kPillDot, kPillDot));
                     tx += kPillDot + kPillDotGap;
                 }
                 p.setRenderHint(QPainter::Antialiasing, false);
                 p.setFont(f.font);
                 lastFont = pillFont_;
                 p.setPen(look.fg);
-                const qreal baseline = shape.top() + kPillPadY + (f.lineHeight - f.metrics.height()) / 2 + f.metrics.ascent();
+                const qreal baseline = shape.top() + kPillPadY +
+                                       (f.lineHeight - f.metrics.height()) / 2 + f.metrics.ascent();
                 p.drawText(QPointF(tx, baseline), lines_[li].text);
                 continue;
             }
@@ -564,8 +594,10 @@ void TableGrid::paintEvent(QPaintEvent* e) {
                 if (l.lineH[li] > f.lineHeight + 0.5) {
                     wrapped(li, box.width())->draw(&p, QPointF(box.left(), y));
                 } else {
-                    const qreal tw = (cols_[c].align & (Qt::AlignRight | Qt::AlignHCenter)) ? advance(li) : 0;
-                    const qreal baseline = y + (f.lineHeight - f.metrics.height()) / 2 + f.metrics.ascent();
+                    const qreal tw =
+                        (cols_[c].align & (Qt::AlignRight | Qt::AlignHCenter)) ? advance(li) : 0;
+                    const qreal baseline =
+                        y + (f.lineHeight - f.metrics.height()) / 2 + f.metrics.ascent();
                     p.drawText(QPointF(alignedX(cols_[c].align, box, tw), baseline), ld.text);
                 }
                 y += l.lineH[li];
@@ -589,7 +621,8 @@ void TableGrid::updateCursor(const QPoint& pos) {
     }
     bool hand = tapColumnAt(pos) >= 0;
     if (over.first >= 0) hand = bool(controls_[cells_[over.first].controls][over.second].onTap);
-    if (hasTaps_ || !controls_.isEmpty()) setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (hasTaps_ || !controls_.isEmpty())
+        setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 void TableGrid::mouseMoveEvent(QMouseEvent* e) {
@@ -669,7 +702,8 @@ QList<QRectF> TableGrid::findRects(int block, int start, int length) const {
         if (start >= end) return {};
         const QFontMetricsF fm(spec.look.font);
         const QRectF tr = KitButton::textRectIn(area, spec.text, spec.look);
-        const qreal x1 = fm.horizontalAdvance(spec.text.left(start)), x2 = fm.horizontalAdvance(spec.text.left(end));
+        const qreal x1 = fm.horizontalAdvance(spec.text.left(start)),
+                    x2 = fm.horizontalAdvance(spec.text.left(end));
         return {QRectF(tr.left() + x1, tr.top(), x2 - x1, tr.height())};
     }
     const LineData& l = lines_[block];
@@ -686,9 +720,11 @@ QList<QRectF> TableGrid::findRects(int block, int start, int length) const {
     if (cd.pill >= 0) {
         const QSizeF size = pillSize(block);
         Qt::Alignment a = cols_[c].align;
-        if (style_.placement == Placement::RightOrLeft) a = (a & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
+        if (style_.placement == Placement::RightOrLeft)
+            a = (a & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
         const bool dot = pills_[cd.pill].dot;
-        const qreal tx = alignedX(a, box, size.width()) + kPillPadX + (dot ? kPillDot + kPillDotGap : 0);
+        const qreal tx =
+            alignedX(a, box, size.width()) + kPillPadX + (dot ? kPillDot + kPillDotGap : 0);
         out << QRectF(tx + x1, box.top() + kPillPadY, x2 - x1, f.lineHeight);
         return out;
     }

@@ -14,8 +14,8 @@
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "core/ui/action.h"
 #include "core/ui/kit_button.h"
@@ -29,7 +29,7 @@ namespace core {
 struct CellStyle {
     int size = 0;  // pixel size; 0: the table's data size
     QFont::Weight weight = QFont::Normal;
-    bool mono = false;            // the monospace face, for codes
+    bool mono = false;              // the monospace face, for codes
     std::optional<QColor> color{};  // else the table's data colour
 };
 
@@ -44,7 +44,7 @@ struct PillLook {
 // painted pill, a row of painted buttons, or one widget. The table takes
 // ownership of the widget; long tables are cheaper without widgets.
 class Cell {
-public:
+  public:
     struct Line {
         QString text{};
         CellStyle style{};
@@ -84,7 +84,7 @@ using Row = QList<Cell>;
 
 class TableGrid : public QWidget, public FindableText {
     Q_OBJECT
-public:
+  public:
     struct Column {
         QString label{};  // as shown
         Qt::Alignment align = Qt::AlignLeft;
@@ -114,8 +114,9 @@ public:
         int minWidth = 0;
     };
 
-    TableGrid(const QList<Column>& cols, QList<Row> rows, const QList<std::optional<QColor>>& rowColors,
-              const Style& style, QWidget* parent = nullptr);
+    TableGrid(const QList<Column>& cols, QList<Row> rows,
+              const QList<std::optional<QColor>>& rowColors, const Style& style,
+              QWidget* parent = nullptr);
     ~TableGrid() override;
 
     int columnCount() const { return int(cols_.size()); }
@@ -141,7 +142,7 @@ public:
     QStringList findBlocks() const override;
     QList<QRectF> findRects(int block, int start, int length) const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool event(QEvent* e) override;
@@ -150,7 +151,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
-private:
+  private:
     struct Font {
         QFont font;
         QFontMetricsF metrics;
@@ -212,11 +213,11 @@ private:
     QVector<QList<ButtonSpec>> controls_;
     QVector<QVector<QSize>> controlSizes_;
     QVector<std::pair<int, int>> controlBlocks_;  // findable button texts: cell, button
-    QVector<QColor> rowColors_;  // transparent: none
+    QVector<QColor> rowColors_;                   // transparent: none
     int intrinsicWidth_ = 0;
     int pillFont_ = -1;
 
-    mutable std::vector<Laid> laid_;  // most recent first
+    mutable std::vector<Laid> laid_;                             // most recent first
     mutable QHash<qint64, std::shared_ptr<QTextLayout>> wraps_;  // by line and width
     int placedWidth_ = -1;
 
