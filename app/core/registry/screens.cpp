@@ -6,8 +6,8 @@
 #include "core/registry/placeholder_page.h"
 #include "pages/outbound/handover_page.h"
 #include "pages/outbound/import_page.h"
-#include "pages/outbound/prepack_page.h"
 #include "pages/outbound/instant_page.h"
+#include "pages/outbound/prepack_page.h"
 #include "pages/outbound/process_page.h"
 #include "pages/outbound/progress_page.h"
 
