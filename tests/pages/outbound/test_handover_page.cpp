@@ -298,7 +298,7 @@ private slots:
         QCOMPARE(params, (std::vector<std::pair<std::string, std::string>>{
                              {"date", "2025-03-07"}, {"group", "J&T"}, {"show", "all"}}));
         QTRY_VERIFY(p->rows().has_value());
-        QVERIFY(findText(p, "J&T · 3 DOs · 3 not handed over"));
+        QTRY_VERIFY(findText(p, "J&T · 3 DOs · 3 not handed over"));  // new children show on the next turn
         env_.server.on("GET", "/api/outbound/handover-pending/export", fixture::Reply::json("{}"));
         tap(findButton(p, "Export this list"));
         QVERIFY(waitCount(env_, "GET", "/api/outbound/handover-pending/export", 1));
