@@ -76,8 +76,6 @@ inline QStringList texts(const QWidget* root) {
 }
 
 inline core::Text* findText(const QWidget* root, const QString& text) {
-    // Widgets added by a redraw show on the next turn of the event loop.
-    QCoreApplication::processEvents();
     for (core::Text* t : root->findChildren<core::Text*>())
         if (t->isVisibleTo(root) && t->text() == text) return t;
     return nullptr;
@@ -86,7 +84,6 @@ inline core::Text* findText(const QWidget* root, const QString& text) {
 // A visible control by its text, tooltip or accessible name.
 template <class T = QAbstractButton>
 T* findButton(const QWidget* root, const QString& name) {
-    QCoreApplication::processEvents();
     for (T* b : root->findChildren<T*>())
         if (b->isVisibleTo(root) && (b->text() == name || b->toolTip() == name || b->accessibleName() == name))
             return b;
