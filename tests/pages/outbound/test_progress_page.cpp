@@ -152,6 +152,7 @@ class ProgressPageTest : public QObject {
         QTRY_VERIFY(!page->loader().loading());
 
         page->skuField()->setText("   ");
+        QTRY_VERIFY(findButton(page, "Apply"));  // the redraw's buttons show on the next turn
         tap(findButton(page, "Apply"));
         QVERIFY(waitCount(env_, "GET", kPath, 5));
         QCOMPARE(query(env_), std::string("date=2025-03-07&outboundMonth=2025-03&brand=Kalea"));
