@@ -28,6 +28,7 @@
 #include "core/ui/text.h"
 #include "pages/outbound/handover_dialog.h"
 #include "pages/outbound/order_cells.h"
+#include "pages/outbound/outbound_order_dialog.h"
 
 namespace outbound {
 
@@ -500,13 +501,18 @@ void PendingDialog::redraw() {
         row << core::Cell(core::text(r, "whAt"));
         row << core::Cell(core::text(r, "obAt", QStringLiteral("—")));
         row << core::Cell(core::text(r, "plAt", QStringLiteral("—")));
+        const QString code = core::text(r, "doCode");
+        row << core::Cell::buttons({core::smallSpec(QStringLiteral("Detail"), [self, code] {
+            if (self) showOutboundOrder(self, QStringLiteral("/api/outbound/handover-order"), code);
+        })});
         rows << row;
     }
     auto table = core::miniTable(
         {QStringLiteral("Handover"), QStringLiteral("DO"), QStringLiteral("AWB"), QStringLiteral("Courier"),
-         QStringLiteral("Brand"), QStringLiteral("WH"), QStringLiteral("OB"), QStringLiteral("PL (3PL)")},
+         QStringLiteral("Brand"), QStringLiteral("WH"), QStringLiteral("OB"), QStringLiteral("PL (3PL)"),
+         QString()},
         {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft,
-         Qt::AlignLeft},
+         Qt::AlignLeft, Qt::AlignRight},
         rows, {rows_ ? QStringLiteral("No DOs here.") : QStringLiteral("Loading…"), 900});
     col->addWidget(table, 1);
     if (n > kPendingPageSize) {

@@ -2,7 +2,7 @@
 // its print button with the stored ink, the new ticket (validation order,
 // the upper-cased pallet, the multipart form, the reload and the new
 // ticket's dialog), the day summary's cards and the pending dialog with its
-// client-side pages and export.
+// client-side pages, export and the order detail of a row.
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -352,6 +352,17 @@ private slots:
         QCOMPARE(g->cellText(0, 0), QString("#12, #15 done"));
         QCOMPARE(g->cellText(1, 0), QString("Not yet"));
         QCOMPARE(g->cellText(1, 6), QString("—"));
+        // The row's Detail reads that DO from the handover endpoint over the dialog.
+        env_.server.on("GET", "/api/outbound/handover-order",
+                       fixture::Reply::json(R"({"order":{"doCode":"DO-2","brand":"Acme"}})"));
+        const QList<QRect> detail = g->buttonRects(1, 8);
+        QCOMPARE(detail.size(), 1);
+        QTest::mouseClick(g, Qt::LeftButton, {}, detail[0].center());
+        QVERIFY(waitCount(env_, "GET", "/api/outbound/handover-order", 1));
+        QCOMPARE(env_.last("GET", "/api/outbound/handover-order").query, std::string("code=DO-2"));
+        QTRY_VERIFY(env_.nav->top()->content() != p);
+        env_.nav->top()->close();
+        QTRY_COMPARE(env_.nav->top()->content(), static_cast<QWidget*>(p));
         QVERIFY(!findButton(p, "Previous")->isEnabled());
         tap(findButton(p, "Next"));
         QVERIFY(findText(p, "Page 2 / 2 · 11"));
