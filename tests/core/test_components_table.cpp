@@ -364,6 +364,33 @@ class ComponentsTableTest : public QObject {
         for (const QRectF& r : all) QVERIFY(g->cellRect(0, 0).contains(r.toAlignedRect()));
     }
 
+    // A code a few pixels wider than its column reaches into the cell's far
+    // padding instead of breaking inside the word; past the padding it wraps.
+    void slightlyTooWide_data() {
+        QTest::addColumn<int>("align");
+        QTest::addColumn<int>("over");  // pixels past the content width
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("left, into the padding") << int(Qt::AlignLeft) << 6 << true;
+        QTest::newRow("right, into the padding") << int(Qt::AlignRight) << 6 << true;
+        QTest::newRow("past the padding") << int(Qt::AlignLeft) << 20 << false;
+    }
+    void slightlyTooWide() {
+        QFETCH(int, align);
+        QFETCH(int, over);
+        QFETCH(bool, oneLine);
+        const QString code = QStringLiteral("10512");
+        const CellStyle mono{.weight = QFont::DemiBold, .mono = true};
+        const qreal w = QFontMetricsF(theme::mono(14, QFont::DemiBold)).horizontalAdvance(code);
+        // plainHeader: 12-pixel insets on both sides.
+        auto table = new SiteTable({.cols = {{"#", Qt::Alignment(align), 1, std::ceil(w) + 24 - over}, {"X"}},
+                                    .rows = {Row{Cell(code, mono), "1"}, Row{Cell("1", mono), "2"}},
+                                    .empty = "x",
+                                    .plainHeader = true});
+        std::unique_ptr<QWidget> win(frame(table, 400));
+        TableGrid* g = table->grid();
+        QCOMPARE(g->cellRect(0, 0).height() == g->cellRect(1, 0).height(), oneLine);
+    }
+
     // Widget cells sit at the top of their cell, placed by the column's alignment.
     void widgetCells() {
         KitButton* button = smallButton(QStringLiteral("Print"), [] {});

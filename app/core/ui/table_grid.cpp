@@ -356,8 +356,12 @@ const TableGrid::Laid& TableGrid::laid(int width) const {
                 for (int i = 0; i < cd.lineCount; ++i) {
                     const int li = cd.firstLine + i;
                     const Font& f = fonts_[lines_[li].font];
-                    const qreal lh =
-                        fits(li, cw) ? f.lineHeight : wrapped(li, cw)->lineCount() * f.lineHeight;
+                    // A line a little wider than the column reaches into the cell's
+                    // far padding rather than breaking ("105" over "1").
+                    const int slack = (cols_[c].align & Qt::AlignRight) ? m.left() : m.right();
+                    const qreal lh = fits(li, cw + slack)
+                                         ? f.lineHeight
+                                         : wrapped(li, cw)->lineCount() * f.lineHeight;
                     l.lineH[li] = float(lh);
                     h += lh;
                 }

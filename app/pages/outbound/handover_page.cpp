@@ -46,7 +46,9 @@ core::Text* text(const QString& s, int size, const QColor& color, QFont::Weight 
     return t;
 }
 
-QWidget* statusPill(const QString& status) {
+// Painted by the table: a long status may reach into the cell's padding
+// instead of being cut at the column's content edge.
+core::Cell statusPill(const QString& status) {
     core::PillArgs a;
     if (status == QLatin1String("done")) {
         a.bg = hc::kGreenBg;
@@ -58,7 +60,7 @@ QWidget* statusPill(const QString& status) {
         a.bg = hc::kBlueBg;
         a.fg = hc::kBlue;
     }
-    return core::pill(ticketStatusText(status), a);
+    return core::pillCell(ticketStatusText(status), a);
 }
 
 // The group's logo in a 24-pixel box, its name while the logo is missing.
@@ -141,7 +143,7 @@ QList<QWidget*> OutboundHandoverScreen::body(const Json& page) {
                                     QFont::Medium));
         row << core::Cell(core::fmt(core::at(r, "doCount").is_number() ? core::at(r, "doCount") : Json(0)));
         row << core::Cell(core::at(r, "koliTotal").is_null() ? QStringLiteral("—") : core::fmt(core::at(r, "koliTotal")));
-        row << core::Cell(statusPill(core::text(r, "status")));
+        row << statusPill(core::text(r, "status"));
         row << core::Cell(core::text(r, "createdLabel"))
                    .line(core::text(r, "createdBy"), {.size = 12, .color = core::theme::kSecondary});
         auto actions = new QWidget;
@@ -222,7 +224,10 @@ QList<QWidget*> OutboundHandoverScreen::summary(const Json& page, const Json& ca
         col->setSpacing(4);
         col->addWidget(head ? head : text(title.toUpper(), 11, core::theme::kSecondary, QFont::Medium));
         col->addWidget(text(core::fmt(value.is_number() ? value : Json(0)), 22, color, QFont::Bold));
-        col->addWidget(text(sub, 12, core::theme::kMuted));
+        auto subtitle = text(sub, 12, core::theme::kMuted);
+        subtitle->setWrap(true);  // the card is narrow; a long subtitle takes a second line
+        col->addWidget(subtitle);
+        col->addStretch(1);
         return c;
     };
     auto cards = new QWidget;

@@ -98,7 +98,7 @@ class HandoverPageTest : public QObject {
 
     core::Card* card(QWidget* page, const QString& title) {
         for (auto c : page->findChildren<core::Card*>())
-            if (c->accessibleName() == title && c->isVisibleTo(page)) return c;
+            if (c->accessibleName() == title && shownIn(c, page)) return c;
         return nullptr;
     }
 
@@ -143,8 +143,8 @@ private slots:
         QCOMPARE(g->cellText(0, 0), QString("7"));
         QCOMPARE(g->cellText(1, 4), QString("—"));
         QCOMPARE(g->cellText(0, 6), QString("07 Mar 09:00\nana"));
-        QVERIFY(findButton(page, "Open"));
-        QVERIFY(findButton(page, "Held"));
+        QCOMPARE(g->cellText(0, 5), QString("Open"));
+        QCOMPARE(g->cellText(1, 5), QString("Held"));
 
         // The row's print button reads the stored ink.
         core::platform::preferences().setValue("handoverInk", "m");
