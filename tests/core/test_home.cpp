@@ -15,6 +15,7 @@
 #include "core/ui/text.h"
 #include "support/app_server.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 using namespace core;
 
@@ -23,20 +24,20 @@ namespace {
 QStringList headings(QWidget* w) {
     QStringList out;
     for (Text* t : w->findChildren<Text*>())
-        if (t->font().pixelSize() == 18 && t->isVisibleTo(w)) out << t->text();
+        if (t->font().pixelSize() == 18 && testenv::shownIn(t, w)) out << t->text();
     return out;
 }
 
 QAbstractButton* named(QWidget* w, const QString& name) {
     for (auto b : w->findChildren<QAbstractButton*>())
-        if (b->accessibleName() == name && b->isVisibleTo(w)) return b;
+        if (b->accessibleName() == name && testenv::shownIn(b, w)) return b;
     return nullptr;
 }
 
 int countNamed(QWidget* w, const QString& name) {
     int n = 0;
     for (auto b : w->findChildren<QAbstractButton*>())
-        if (b->accessibleName() == name && b->isVisibleTo(w)) ++n;
+        if (b->accessibleName() == name && testenv::shownIn(b, w)) ++n;
     return n;
 }
 

@@ -10,6 +10,7 @@
 #include "core/ui/text.h"
 #include "support/app_server.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 using namespace core;
 
@@ -26,7 +27,7 @@ bool settled(const Task& t) { return QTest::qWaitFor([&] { return t.isDone(); },
 
 QString shownError(LoaderBody& body) {
     for (Text* t : body.findChildren<Text*>())
-        if (t->isVisibleTo(&body) && t->palette().color(QPalette::WindowText) == theme::kError) return t->text();
+        if (testenv::shownIn(t, &body) && t->palette().color(QPalette::WindowText) == theme::kError) return t->text();
     return {};
 }
 

@@ -17,6 +17,7 @@
 #include "core/ui/text.h"
 #include "support/app_server.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 using namespace core;
 
@@ -41,7 +42,7 @@ struct Shell {
 
 Text* textIn(QWidget* w, const QString& t) {
     for (Text* x : w->findChildren<Text*>())
-        if (x->text() == t && x->isVisibleTo(w)) return x;
+        if (x->text() == t && testenv::shownIn(x, w)) return x;
     return nullptr;
 }
 

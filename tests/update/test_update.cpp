@@ -13,6 +13,7 @@
 #include "core/net/api.h"
 #include "core/platform/platform.h"
 #include "core/ui/kit_button.h"
+#include "support/widgets.h"
 #include "core/ui/text.h"
 #include "core/update/installer.h"
 #include "core/update/script.h"
@@ -107,13 +108,13 @@ class UpdateTest : public QObject {
     static QStringList shownTexts(QWidget* dialog) {
         QStringList out;
         for (Text* t : dialog->findChildren<Text*>())
-            if (t->isVisibleTo(dialog) && !t->text().isEmpty()) out << t->text();
+            if (testenv::shownIn(t, dialog) && !t->text().isEmpty()) out << t->text();
         return out;
     }
 
     static KitButton* button(QWidget* dialog, const QString& name) {
         for (KitButton* b : dialog->findChildren<KitButton*>(name))
-            if (b->isVisibleTo(dialog)) return b;
+            if (testenv::shownIn(b, dialog)) return b;
         return nullptr;
     }
 

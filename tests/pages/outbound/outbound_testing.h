@@ -16,6 +16,7 @@
 #include "core/ui/text.h"
 #include "support/fixture_server.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 namespace outbound_testing {
 
@@ -67,17 +68,19 @@ inline bool waitCount(const Env& env, const std::string& method, const std::stri
     return QTest::qWaitFor([&] { return env.count(method, path) >= n; }, ms);
 }
 
+using testenv::shownIn;
+
 // The texts of the visible text components under `root`, in creation order.
 inline QStringList texts(const QWidget* root) {
     QStringList out;
     for (core::Text* t : root->findChildren<core::Text*>())
-        if (t->isVisibleTo(root)) out << t->text();
+        if (shownIn(t, root)) out << t->text();
     return out;
 }
 
 inline core::Text* findText(const QWidget* root, const QString& text) {
     for (core::Text* t : root->findChildren<core::Text*>())
-        if (t->isVisibleTo(root) && t->text() == text) return t;
+        if (shownIn(t, root) && t->text() == text) return t;
     return nullptr;
 }
 
@@ -85,7 +88,7 @@ inline core::Text* findText(const QWidget* root, const QString& text) {
 template <class T = QAbstractButton>
 T* findButton(const QWidget* root, const QString& name) {
     for (T* b : root->findChildren<T*>())
-        if (b->isVisibleTo(root) && (b->text() == name || b->toolTip() == name || b->accessibleName() == name))
+        if (shownIn(b, root) && (b->text() == name || b->toolTip() == name || b->accessibleName() == name))
             return b;
     return nullptr;
 }
@@ -100,7 +103,7 @@ inline void tap(QAbstractButton* b) {
 
 inline core::TableGrid* findTable(const QWidget* root) {
     for (core::TableGrid* g : root->findChildren<core::TableGrid*>())
-        if (g->isVisibleTo(root)) return g;
+        if (shownIn(g, root)) return g;
     return nullptr;
 }
 

@@ -51,7 +51,7 @@ struct SaveNothing : core::platform::FileDialogs {
 template <class T>
 T* named(const QWidget* root, const QString& name) {
     for (T* w : root->findChildren<T*>())
-        if (w->isVisibleTo(root) && w->accessibleName() == name) return w;
+        if (shownIn(w, root) && w->accessibleName() == name) return w;
     return nullptr;
 }
 
@@ -262,8 +262,8 @@ private slots:
         HandoverTicket* d = open();
         QVERIFY(d && d->ticket());
         auto f = d->findChild<core::SignedPaperForm*>();
-        QCOMPARE(f && f->isVisibleTo(d), form);
-        QCOMPARE(d->doField()->isVisibleTo(d), addRow);
+        QCOMPARE(f && shownIn(f, d), form);
+        QCOMPARE(shownIn(d->doField(), d), addRow);
         if (form && addRow) QVERIFY(f->mapTo(d, QPoint()).y() < d->doField()->mapTo(d, QPoint()).y());
         if (!line.isEmpty()) QVERIFY(findText(d, line));
         QCOMPARE(findButton(d, "Signed paper (PDF)") != nullptr, signedLink);
@@ -326,8 +326,8 @@ private slots:
         tap(findButton(d, "Add"));
         QTRY_VERIFY(d->error().has_value());
         QVERIFY(!findTable(d));
-        // The header keeps the last ticket.
-        QVERIFY(findText(d, "#7 · PL-01 · JNE"));
+        // The header keeps the last ticket (redrawn widgets show on the next turn).
+        QTRY_VERIFY(findText(d, "#7 · PL-01 · JNE"));
         QVERIFY(findText(d, "4 DO · 6 koli · open · 07 Mar 09:00 · ana · dos.csv"));
         d->load();
         QTRY_VERIFY(!d->error().has_value());

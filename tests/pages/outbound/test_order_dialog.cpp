@@ -290,7 +290,7 @@ private slots:
         QVERIFY(m);
         QCOMPARE(m->error().value_or(QString()), shown);
         QVERIFY(findText(m, shown));
-        QVERIFY(!m->thread()->isVisibleTo(m));
+        QVERIFY(!shownIn(m->thread(), m));
     }
 
     // Closing completes the wait; the reply of a load still running is dropped.

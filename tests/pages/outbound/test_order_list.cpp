@@ -212,6 +212,8 @@ private slots:
         auto card = open(p);
         QCOMPARE(kit(card, "SKU") != nullptr, offered);
         QCOMPARE(kit(card, "DO") != nullptr, offered);
+        // Its request must reach the server now, not in the next test's log.
+        QVERIFY(waitCount(env_, "GET", (p.day->apiBase + "/detail").toStdString(), 1));
     }
 
     void skuView() {

@@ -56,7 +56,7 @@ DailyParams dayParams() { return paramsOf(Json::parse(kDay)); }
 
 TapCard* card(const QWidget* root, const QString& name) {
     for (TapCard* c : root->findChildren<TapCard*>())
-        if (c->isVisibleTo(root) && c->accessibleName() == name) return c;
+        if (shownIn(c, root) && c->accessibleName() == name) return c;
     return nullptr;
 }
 
@@ -75,7 +75,7 @@ QString countOf(const TapCard* c) {
 QColor finalColour(const TapCard* c) {
     QList<core::Text*> ts;
     for (core::Text* t : c->findChildren<core::Text*>())
-        if (t->isVisibleTo(c) && !t->text().isEmpty() && t->text().at(0).isDigit()) ts << t;
+        if (shownIn(t, c) && !t->text().isEmpty() && t->text().at(0).isDigit()) ts << t;
     return ts.isEmpty() ? QColor() : ts.last()->palette().color(QPalette::WindowText);
 }
 
