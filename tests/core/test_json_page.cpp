@@ -104,7 +104,7 @@ private slots:
         nav_->pushPage(page, {"/inventory/stock", std::nullopt});
         QTRY_VERIFY(page->loader().hasData());
         QLineEdit* field = page->searchController();
-        QVERIFY(field->isVisible());
+        QTRY_VERIFY(field->isVisible());  // shown on the turn after the redraw
         field->setFocus();
         QTest::keyClicks(field, "  SKU-9 ");
         QTest::keyClick(field, Qt::Key_Return);
