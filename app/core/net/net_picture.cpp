@@ -1,4 +1,4 @@
-#include "pages/outbound/net_picture.h"
+#include "core/net/net_picture.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -11,7 +11,7 @@
 
 #include "core/net/api.h"
 
-namespace outbound {
+namespace core {
 
 namespace {
 
@@ -40,13 +40,13 @@ QHash<QString, std::vector<Waiter>>& inflight() {
 
 void fetchPicture(const QString& path, QObject* context, std::function<void(const QByteArray& bytes)> done) {
     QPointer<QObject> ctx(context);
-    if (path.isEmpty() || !core::apiReady()) {
+    if (path.isEmpty() || !apiReady()) {
         QTimer::singleShot(0, context, [ctx, done] {
             if (ctx && done) done({});
         });
         return;
     }
-    const QUrl url = core::apiClient().resolve(path);
+    const QUrl url = apiClient().resolve(path);
     const QString key = url.toString();
     if (const auto hit = cache().constFind(key); hit != cache().constEnd()) {
         const QByteArray bytes = *hit;
@@ -60,7 +60,7 @@ void fetchPicture(const QString& path, QObject* context, std::function<void(cons
     if (waiting.size() > 1) return;
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(core::ApiClient::kReceiveTimeoutMs);
+    request.setTransferTimeout(ApiClient::kReceiveTimeoutMs);
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
     QNetworkReply* reply = manager().get(request);
@@ -78,4 +78,4 @@ void fetchPicture(const QString& path, QObject* context, std::function<void(cons
     });
 }
 
-}  // namespace outbound
+}  // namespace core

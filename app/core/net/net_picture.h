@@ -9,10 +9,10 @@
 #include <QString>
 #include <functional>
 
-namespace outbound {
+namespace core {
 
 // `done` runs once with the bytes (empty on any failure) while `context` lives.
 // `path` is taken relative to the configured server.
 void fetchPicture(const QString& path, QObject* context, std::function<void(const QByteArray& bytes)> done);
 
-}  // namespace outbound
+}  // namespace core

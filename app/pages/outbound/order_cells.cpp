@@ -8,7 +8,7 @@
 #include "core/shell/page_icon.h"
 #include "core/ui/formats.h"
 #include "core/ui/text.h"
-#include "pages/outbound/net_picture.h"
+#include "core/net/net_picture.h"
 
 namespace outbound {
 
@@ -57,7 +57,7 @@ CourierLogo::CourierLogo(const QString& path, bool dark, QWidget* fallback, int 
     box->setContentsMargins(0, 0, 0, 0);
     if (fallback) box->addWidget(fallback, 0, Qt::AlignCenter);
     setMinimumHeight(height);
-    fetchPicture(path, this, [this](const QByteArray& bytes) { take(bytes); });
+    core::fetchPicture(path, this, [this](const QByteArray& bytes) { take(bytes); });
 }
 
 void CourierLogo::take(const QByteArray& bytes) {

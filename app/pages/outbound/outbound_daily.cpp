@@ -16,7 +16,7 @@
 #include "core/ui/grid.h"
 #include "core/ui/headings.h"
 #include "core/ui/text.h"
-#include "pages/outbound/net_picture.h"
+#include "core/net/net_picture.h"
 #include "pages/outbound/order_cells.h"
 #include "pages/outbound/order_list_card.h"
 #include "pages/outbound/outbound_colors.h"
@@ -122,7 +122,7 @@ public:
         box->addWidget(initial_);
         const QString path = logo.is_string() ? core::qs(logo.get<std::string>()) : QString();
         if (!path.isEmpty())
-            fetchPicture(path, this, [this](const QByteArray& bytes) {
+            core::fetchPicture(path, this, [this](const QByteArray& bytes) {
                 const QImage img = QImage::fromData(bytes);
                 if (img.isNull()) return;  // the initial stays
                 picture_ = img;
