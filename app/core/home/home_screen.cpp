@@ -9,13 +9,13 @@
 #include "core/nav/route.h"
 #include "core/page/loader.h"
 #include "core/page/loader_body.h"
-#include "core/registry/icons.h"
 #include "core/session/session.h"
 #include "core/shell/page_bar.h"
 #include "core/shell/theme.h"
 #include "core/ui/buttons.h"
 #include "core/ui/flow_layout.h"
 #include "core/ui/headings.h"
+#include "core/ui/icons.h"
 #include "core/ui/month_chart.h"
 #include "core/ui/text.h"
 #include "core/ui/zone_grid.h"
@@ -40,7 +40,7 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent), loader_(new Loader(th
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
     auto out = new QToolButton;
-    out->setIcon(tablerIcon(QStringLiteral("logout"), Qt::white, 22));
+    out->setIcon(core::icon(QStringLiteral("logout"), Qt::white, 22));
     out->setIconSize(QSize(22, 22));
     out->setAutoRaise(true);
     out->setToolTip(QStringLiteral("Log out"));
@@ -90,7 +90,7 @@ QWidget* HomeScreen::heading(const QString& title, const QString& route, const J
     view->setFlat(true);
     view->setCursor(Qt::PointingHandCursor);
     view->setAutoDefault(false);
-    view->setIcon(tablerIcon(QStringLiteral("arrow-right"), theme::kPrimary, 16));
+    view->setIcon(core::icon(QStringLiteral("arrow-right"), theme::kPrimary, 16));
     view->setLayoutDirection(Qt::RightToLeft);
     view->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: none; padding: 6px 8px; font-weight: 500; }")
                             .arg(theme::hex(theme::kPrimary)));

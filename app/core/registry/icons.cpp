@@ -80,11 +80,7 @@ QIcon pageIcon(const QString& key, const QColor& color, int size) {
         const QString file = iconPath(key);
         return file.isEmpty() ? QIcon() : QIcon(file);
     }
-    return tablerIcon(tablerName(key), color, size);
-}
-
-QIcon tablerIcon(const QString& name, const QColor& color, int size) {
-    return icon(name, color, size);
+    return icon(tablerName(key), color, size);
 }
 
 }  // namespace core

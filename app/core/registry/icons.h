@@ -20,7 +20,5 @@ QString iconPath(const QString& key);
 
 // The icon of a key drawn in `color` at `size` px; an empty icon when there is no file.
 QIcon pageIcon(const QString& key, const QColor& color, int size);
-// Any Tabler outline icon by its own name ("chevron-left"); see core/ui/icons.h.
-QIcon tablerIcon(const QString& name, const QColor& color, int size);
 
 }  // namespace core

@@ -13,6 +13,7 @@
 #include "core/session/session.h"
 #include "core/shell/sidebar.h"
 #include "core/shell/theme.h"
+#include "core/ui/icons.h"
 #include "core/ui/text.h"
 
 namespace core {
@@ -86,7 +87,7 @@ private:
 
 QToolButton* barButton(const QString& icon, int size, const QString& label) {
     auto b = new QToolButton;
-    b->setIcon(tablerIcon(icon, QColor(0xD1, 0xD5, 0xDB), size));
+    b->setIcon(core::icon(icon, QColor(0xD1, 0xD5, 0xDB), size));
     b->setIconSize(QSize(size, size));
     b->setFixedSize(40, 40);
     b->setAutoRaise(true);

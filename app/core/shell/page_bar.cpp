@@ -6,11 +6,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/registry/icons.h"
 #include "core/registry/registry.h"
 #include "core/shell/app_shell.h"
 #include "core/shell/page_icon.h"
 #include "core/shell/theme.h"
+#include "core/ui/icons.h"
 #include "core/ui/text.h"
 
 namespace core {
@@ -108,7 +108,7 @@ void PageBar::rebuild() {
     row->setSpacing(0);
     if (key_ != u"home") {
         auto menu = new QToolButton;
-        menu->setIcon(tablerIcon(QStringLiteral("menu-2"), Qt::white, 24));
+        menu->setIcon(core::icon(QStringLiteral("menu-2"), Qt::white, 24));
         menu->setIconSize(QSize(24, 24));
         menu->setFixedSize(48, 48);
         menu->setAutoRaise(true);

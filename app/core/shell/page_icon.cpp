@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include "core/registry/icons.h"
+#include "core/ui/icons.h"
 
 namespace core {
 
@@ -17,7 +18,7 @@ PageIcon::PageIcon(const QString& name, int size, const QColor& color, QWidget* 
 void PageIcon::paintEvent(QPaintEvent*) {
     QPainter p(this);
     // "tabler:<name>" draws any icon of the set; other names are page icon keys.
-    const QIcon icon = name_.startsWith(u"tabler:") ? tablerIcon(name_.mid(7), color_, size_)
+    const QIcon icon = name_.startsWith(u"tabler:") ? core::icon(name_.mid(7), color_, size_)
                                                       : pageIcon(name_, color_, size_);
     icon.paint(&p, rect());
 }
@@ -37,7 +38,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        tablerIcon(QStringLiteral("info-circle"), color_, 16).paint(&p, QRect(4, 4, 16, 16));
+        core::icon(QStringLiteral("info-circle"), color_, 16).paint(&p, QRect(4, 4, 16, 16));
     }
     void mousePressEvent(QMouseEvent* e) override {
         QToolTip::showText(mapToGlobal(QPoint(0, height())), toolTip(), this);

@@ -12,8 +12,8 @@
 #include <ctime>
 #include <limits>
 
-#include "core/registry/icons.h"
 #include "core/shell/theme.h"
+#include "core/ui/icons.h"
 #include "core/ui/text.h"
 
 namespace core {
@@ -218,7 +218,7 @@ QWidget* pager(const QString& text, std::function<void()> previous, std::functio
     box->setContentsMargins(0, 0, 0, 0);
     auto button = [row](const char* icon, const QString& tip, const QString& fallback, std::function<void()> fn) {
         auto b = new QToolButton(row);
-        const QIcon i = tablerIcon(QString::fromLatin1(icon), theme::kText, 24);
+        const QIcon i = core::icon(QString::fromLatin1(icon), theme::kText, 24);
         if (i.isNull())
             b->setText(fallback);
         else
@@ -253,7 +253,7 @@ QWidget* searchField(QLineEdit* controller, const QString& label, std::function<
                                              "background: %2; } QLineEdit:focus { border-color: %3; }")
                                   .arg(theme::hex(theme::kSecondary), theme::hex(theme::kWhite),
                                        theme::hex(theme::kSeed)));
-    const QIcon icon = tablerIcon(QStringLiteral("search"), theme::kSecondary, 20);
+    const QIcon icon = core::icon(QStringLiteral("search"), theme::kSecondary, 20);
     if (!icon.isNull()) controller->addAction(icon, QLineEdit::LeadingPosition);
     QObject::connect(controller, &QLineEdit::returnPressed, wrap, [controller, fn = std::move(onSubmit)] {
         if (fn) fn(controller->text());
