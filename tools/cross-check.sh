@@ -35,6 +35,23 @@ $CXX -shared -Wl,--no-undefined -o "$out/host_platform.dll" "${objects[@]}" \
   -ldwmapi -lole32 -lshell32 -ladvapi32 -luser32 -lgdi32
 echo "cross-check: ${#files[@]} Windows files compiled, host platform layer linked"
 
+# The video bridge's portable core with its Windows back ends, the clip writer
+# and the engine boundary, linked as one library: the Windows program builds
+# them all. The posix thread model gives std::thread on this compiler.
+bridge=(engine/*.cpp host/bridge/*_win.cpp host/media/*_win.cpp)
+for f in host/bridge/*.cpp; do
+  [[ "$f" == *_win.cpp || "$f" == *_posix.cpp || "$f" == *qt_* || "$f" == *bridge_host* ]] || bridge+=("$f")
+done
+objects=()
+for f in "${bridge[@]}"; do
+  o="$out/bridge_$(echo "$f" | tr / _).o"
+  ${CXX}-posix -std=c++20 -Wall -Wextra -Werror -I. -c "$f" -o "$o"
+  objects+=("$o")
+done
+${CXX}-posix -shared -Wl,--no-undefined -o "$out/bridge.dll" "${objects[@]}" \
+  -lmfplat -lmfreadwrite -lmfuuid -lole32
+echo "cross-check: video bridge core (${#bridge[@]} files) linked for Windows"
+
 rc="${QUORVELLE_BUILD_DIR:-build}/host/quorvelle_wms.rc"
 if [ -f "$rc" ]; then
   x86_64-w64-mingw32-windres "$rc" -O coff -o "$out/quorvelle_wms.res"
