@@ -145,7 +145,7 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     colBox->addWidget(card);
 
     // "&&": a single "&" would be read as a shortcut marker.
-    auto terms = new QPushButton(QStringLiteral("Terms of Use && Privacy Notice"), column);
+    auto terms = new QPushButton(buttonText(QStringLiteral("Terms of Use & Privacy Notice")), column);
     terms->setFlat(true);
     terms->setCursor(Qt::PointingHandCursor);
     terms->setFont(theme::font(12));

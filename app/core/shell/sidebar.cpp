@@ -87,7 +87,7 @@ void go(const QString& path) {
 }
 
 QWidget* termsButton(std::function<void()> after = {}) {
-    auto b = new QPushButton(QStringLiteral("Terms of Use & Privacy"));
+    auto b = new QPushButton(buttonText(QStringLiteral("Terms of Use & Privacy")));
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setFont(theme::font(12));

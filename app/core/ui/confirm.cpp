@@ -14,7 +14,7 @@ namespace core {
 namespace {
 
 QPushButton* textButton(const QString& label) {
-    auto b = new QPushButton(label);
+    auto b = new QPushButton(buttonText(label));
     b->setFlat(true);
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);

@@ -44,7 +44,7 @@ QWidget* importButton(const QString& label, const QString& url) {
     auto holder = new QWidget;
     auto col = new QVBoxLayout(holder);
     col->setContentsMargins(0, 0, 0, 16);
-    auto b = new QPushButton(label);
+    auto b = new QPushButton(buttonText(label));
     b->setCursor(Qt::PointingHandCursor);
     b->setAutoDefault(false);
     b->setMinimumHeight(38);

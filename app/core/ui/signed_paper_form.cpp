@@ -104,7 +104,7 @@ void SignedPaperForm::redraw() {
             flow->addWidget(clearLink);
         }
     }
-    auto up = new QPushButton(buttonLabel_);
+    auto up = new QPushButton(buttonText(buttonLabel_));
     up->setObjectName(QStringLiteral("upload"));
     up->setAutoDefault(false);
     up->setMinimumHeight(32);

@@ -51,4 +51,8 @@ private:
     QColor color_;
 };
 
+// Qt reads "&" in a button's text as a shortcut marker and drops it from the
+// label; this doubles every "&" so the label shows as given.
+inline QString buttonText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
 }  // namespace core
