@@ -128,19 +128,59 @@ QString HourlyChart::tipAt(const QPointF& pos) const {
     return {};
 }
 
+QList<HourlyChart::Label> HourlyChart::labels() const {
+    QList<Label> out;
+    const qreal right = width() - kRightRoom;
+    for (const Tick& t : ticks())
+        out << Label{QStringLiteral(" ") + wholeText(t.value),
+                     QRectF(right, tickY(t) - 8, kRightRoom, 16), Qt::AlignLeft | Qt::AlignVCenter,
+                     core::theme::kMuted};
+    for (int i = 0; i < bars_.size(); ++i) {
+        const QRectF s = slot(i);
+        out << Label{countText(bars_[i].count),
+                     QRectF(s.left(), kHeight - barHeight(i) - 16, s.width(), 14), Qt::AlignCenter,
+                     core::theme::kSecondary};
+    }
+    return out;
+}
+
+QStringList HourlyChart::findBlocks() const {
+    QStringList out;
+    for (const Label& l : labels()) out << l.text;
+    return out;
+}
+
+QList<QRectF> HourlyChart::findRects(int block, int start, int length) const {
+    const QList<Label> all = labels();
+    if (block < 0 || block >= all.size() || length <= 0) return {};
+    const Label& l = all[block];
+    if (start < 0 || start + length > l.text.size()) return {};
+    const QFontMetricsF fm(labelFont());
+    const qreal full = fm.horizontalAdvance(l.text);
+    const qreal x0 =
+        (l.align & Qt::AlignHCenter) ? l.rect.center().x() - full / 2 : l.rect.left();
+    const qreal a = fm.horizontalAdvance(l.text.left(start));
+    const qreal b = fm.horizontalAdvance(l.text.left(start + length));
+    const qreal h = fm.height();
+    return {QRectF(x0 + a, l.rect.center().y() - h / 2, b - a, h)};
+}
+
 void HourlyChart::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QFont small = core::theme::font(10);
-    p.setFont(small);
+    p.setFont(labelFont());
+    const QList<Label> all = labels();
+    auto draw = [&p](const Label& l) {
+        p.setPen(l.color);
+        p.drawText(l.rect, int(l.align), l.text);
+    };
     const qreal right = width() - kRightRoom;
-    for (const Tick& t : ticks()) {
-        const qreal y = kHeight - kHeight * t.percent / 100;
+    const QList<Tick> ts = ticks();
+    for (int i = 0; i < ts.size(); ++i) {
+        const qreal y = tickY(ts[i]);
         p.setPen(QPen(core::theme::kLine, 1));
         p.drawLine(QPointF(0, y), QPointF(right, y));
-        p.setPen(core::theme::kMuted);
-        p.drawText(QRectF(right, y - 8, kRightRoom, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                   QStringLiteral(" ") + wholeText(t.value));
+        draw(all[i]);
     }
     for (int i = 0; i < bars_.size(); ++i) {
         const QRectF s = slot(i);
@@ -157,9 +197,7 @@ void HourlyChart::paintEvent(QPaintEvent*) {
         path.lineTo(bar.bottomRight());
         path.closeSubpath();
         p.fillPath(path, color_);
-        p.setPen(core::theme::kSecondary);
-        p.drawText(QRectF(s.left(), bar.top() - 16, s.width(), 14), Qt::AlignCenter,
-                   countText(bars_[i].count));
+        draw(all[ts.size() + i]);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/page/json_page.h"
+#include "core/ui/text.h"
 #include "pages/outbound/projection.h"
 
 namespace outbound {
@@ -25,13 +26,21 @@ struct ProductivityStage {
 const QList<ProductivityStage>& productivityStages();
 
 // The hourly bars of one stage: grid lines with their labels, a bar and its
-// count per shown hour, the hour's pace on hover.
-class HourlyChart : public QWidget {
+// count per shown hour, the hour's pace on hover. Find-in-page reads the
+// painted labels where they are drawn.
+class HourlyChart : public QWidget, public core::FindableText {
     Q_OBJECT
   public:
     struct Bar {
         int hour = 0;
         double count = 0;
+    };
+    // A painted label: the grid values first (top-down as the ticks come), then each bar's count.
+    struct Label {
+        QString text;
+        QRectF rect;
+        Qt::Alignment align;
+        QColor color;
     };
     HourlyChart(QList<Bar> bars, double max, QColor color, std::optional<int> asOf,
                 QWidget* parent = nullptr);
@@ -41,6 +50,10 @@ class HourlyChart : public QWidget {
     QRectF slot(int index) const;
     qreal barHeight(int index) const;
     QString tipAt(const QPointF& pos) const;
+    QList<Label> labels() const;
+    QWidget* findWidget() override { return this; }
+    QStringList findBlocks() const override;
+    QList<QRectF> findRects(int block, int start, int length) const override;
     QSize sizeHint() const override { return {400, kHeight}; }
     static constexpr int kHeight = 192;
     static constexpr int kRightRoom = 36;
@@ -50,6 +63,9 @@ class HourlyChart : public QWidget {
     bool event(QEvent* e) override;
 
   private:
+    static qreal tickY(const Tick& t) { return kHeight - kHeight * t.percent / 100; }
+    static QFont labelFont() { return core::theme::font(10); }
+
     QList<Bar> bars_;
     double max_;
     QColor color_;

@@ -242,6 +242,43 @@ class ProcessPageTest : public QObject {
                  QString("Actual counts at 17:00 and at the end of the day"));
     }
 
+    // The chart's painted labels reach find-in-page, boxed where they are drawn.
+    void hourlyChartFindable() {
+        env_.server.on("GET", "/outbound/process",
+                       fixture::Reply::json(Json{{"data", productivityDoc()}}.dump()));
+        auto page = new OutboundProcessScreen;
+        env_.showPage(page);
+        QTRY_VERIFY(findText(page, "Outbound Process Productivity"));
+        page->tapStage(2);  // WH: 50 at hour 8, 70 at hour 9; grid lines at 20, 40, 60
+        auto chart = page->findChild<HourlyChart*>();
+        QVERIFY(chart);
+        QTRY_VERIFY(chart->isVisible() && chart->width() > 200);
+        QCOMPARE(chart->findBlocks(), QStringList({" 20", " 40", " 60", "50", "70"}));
+
+        // "70" just above the second bar, inside its slot; the box holds ink.
+        const QRectF count = chart->findRects(4, 0, 2).value(0);
+        const qreal barTop = HourlyChart::kHeight - chart->barHeight(1);
+        QVERIFY(chart->slot(1).contains(count.center()));
+        QVERIFY(count.bottom() <= barTop + 1 && count.top() >= barTop - 18);
+        const QImage img = chart->grab().toImage();
+        const qreal dpr = img.devicePixelRatio();
+        bool ink = false;
+        for (int y = int(count.top() * dpr); y < int(count.bottom() * dpr) && !ink; ++y)
+            for (int x = int(count.left() * dpr); x < int(count.right() * dpr) && !ink; ++x)
+                ink = qGray(img.pixel(x, y)) < 192 && qAlpha(img.pixel(x, y)) > 0;
+        QVERIFY(ink);
+
+        // "60" in the room right of the lines, centred on its line.
+        const QRectF tick = chart->findRects(2, 1, 2).value(0);
+        const Tick sixty = chart->ticks()[2];
+        QVERIFY(tick.left() >= chart->width() - HourlyChart::kRightRoom);
+        QVERIFY(qAbs(tick.center().y() - (HourlyChart::kHeight * (1 - sixty.percent / 100))) < 1);
+
+        // Out of range: nothing.
+        QVERIFY(chart->findRects(4, 1, 2).isEmpty());
+        QVERIFY(chart->findRects(5, 0, 1).isEmpty());
+    }
+
     // A day of the month chart fetches the page with that day and the month.
     void chartDay() {
         env_.server.on("GET", "/outbound/process",
