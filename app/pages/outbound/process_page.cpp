@@ -11,7 +11,6 @@
 #include <cmath>
 
 #include "core/net/api.h"
-#include "core/net/open_site.h"
 #include "core/shell/page_icon.h"
 #include "core/shell/show_error.h"
 #include "core/shell/theme.h"
@@ -25,7 +24,7 @@
 #include "core/ui/text.h"
 #include "pages/outbound/order_list_card.h"
 #include "pages/outbound/outbound_daily.h"
-#include "pages/outbound/section_header.h"
+#include "pages/outbound/pipeline_sections.h"
 
 namespace outbound {
 
@@ -88,6 +87,22 @@ std::optional<int> asOfMinutes(const Json& prod) {
 }
 
 QString estimateText(const Estimate& e) { return countText(e.value); }
+
+const DailyKeys kDaily{"Outbound Process Daily",
+                       "/api/outbound/process/detail/export-full?date=",
+                       "whDailyDateKey",
+                       "whDailyDayLabel",
+                       "canNavWhDaily",
+                       "whDailyNextHref",
+                       "whDailyPrevHref",
+                       "whDailySummary",
+                       "whDailyCancelledTotal",
+                       "whDailyByPartner",
+                       "whDailyByCourierGroup",
+                       "canRemarkWhDaily",
+                       "canExportWhDaily"};
+const MonthKeys kMonth{"Outbound Process Monthly", "/api/outbound/process/summary/export?month=",
+                       "warehouseMonthKey", "warehouseMonthNav", "warehouseMonthLabel"};
 
 }  // namespace
 
@@ -230,51 +245,14 @@ QList<QWidget*> OutboundProcessScreen::body(const Json& page) {
             "You don't have access to this page yet. Ask an administrator to enable it."))};
 
     QList<QWidget*> out;
-    const QString dayKey = core::text(page, "whDailyDateKey");
     if (showPrint) out << print(page) << gap(24);
     if (showProd && core::at(page, "productivity").is_object())
         out << productivity(core::at(page, "productivity")) << gap(24);
-
-    if (showProcess && core::at(page, "whDailySummary").is_object()) {
-        const bool canExport = core::flag(page, "canExportWhDaily");
-        core::Action exportDay;
-        if (canExport)
-            exportDay = [dayKey] {
-                core::openSite(QStringLiteral("/api/outbound/process/detail/export-full?date=") +
-                               dayKey);
-            };
-        out << sectionHeader(QStringLiteral("Outbound Process Daily"), exportDay,
-                             core::text(page, "whDailyDayLabel"), core::flag(page, "canNavWhDaily"),
-                             loader().link(core::at(page, "whDailyNextHref")),
-                             loader().link(core::at(page, "whDailyPrevHref")));
-        DailyParams params;
-        params.day = &processDay();
-        params.date = dayKey;
-        params.summary = core::at(page, "whDailySummary");
-        const Json& cancelled = core::at(page, "whDailyCancelledTotal");
-        params.cancelledTotal = cancelled.is_number() ? cancelled : Json(0);
-        params.partners = core::list(page, "whDailyByPartner");
-        params.groups = core::list(page, "whDailyByCourierGroup");
-        params.canRemark = core::flag(page, "canRemarkWhDaily");
-        params.canExport = canExport;
-        out << OutboundDaily::forDay(daily_, std::move(params)) << gap(16);
-    }
+    if (showProcess) out << dailySection(page, kDaily, processDay(), loader(), daily_);
 
     if (showSummary && core::at(page, "warehouseChart").is_object()) {
-        core::Action exportMonth;
-        if (core::flag(page, "canExportSummary")) {
-            const QString key = core::text(page, "warehouseMonthKey");
-            exportMonth = [key] {
-                core::openSite(QStringLiteral("/api/outbound/process/summary/export?month=") + key);
-            };
-        }
-        const Json& nav = core::at(page, "warehouseMonthNav");
-        const bool hasNav = nav.is_object();
-        const QString monthLabel = core::text(page, "warehouseMonthLabel");
-        out << sectionHeader(
-            QStringLiteral("Outbound Process Monthly"), exportMonth, monthLabel, hasNav,
-            hasNav ? loader().link(core::at(nav, "nextHref")) : core::Action{},
-            hasNav ? loader().link(core::at(nav, "prevHref")) : core::Action{}, 128);
+        out << monthHeader(page, kMonth, loader());
+        const QString monthLabel = core::text(page, kMonth.label);
         core::OutboundChartOptions options;
         options.title = QStringLiteral("Outbound orders (WH)");
         options.warehouse = true;

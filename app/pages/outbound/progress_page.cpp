@@ -4,7 +4,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "core/net/open_site.h"
 #include "core/shell/theme.h"
 #include "core/ui/buttons.h"
 #include "core/ui/chips.h"
@@ -13,7 +12,7 @@
 #include "core/ui/text.h"
 #include "pages/outbound/order_list_card.h"
 #include "pages/outbound/outbound_daily.h"
-#include "pages/outbound/section_header.h"
+#include "pages/outbound/pipeline_sections.h"
 
 namespace outbound {
 
@@ -32,6 +31,22 @@ QWidget* gap(int h) {
     w->setFixedHeight(h);
     return w;
 }
+
+const DailyKeys kDaily{"Outbound Progress Daily",
+                       "/api/outbound/detail/export-full?date=",
+                       "processDateKey",
+                       "processDayLabel",
+                       "canNavDate",
+                       "processNextHref",
+                       "processPrevHref",
+                       "processSummary",
+                       "outboundCancelledTotal",
+                       "outboundProcessByPartner",
+                       "outboundByCourierGroup",
+                       "canRemark",
+                       "canExportOrderSummary"};
+const MonthKeys kMonth{"Outbound Progress Monthly", "/api/outbound/progress/summary/export?month=",
+                       "outboundMonthKey", "outboundMonthNav", "outboundMonthLabel"};
 
 QWidget* filterRow(const QString& label, QWidget* content) {
     auto row = new QWidget;
@@ -83,49 +98,12 @@ QList<QWidget*> OutboundProgressScreen::body(const Json& page) {
             "You don't have access to this page yet. Ask an administrator to enable it."))};
 
     QList<QWidget*> out;
-    const QString dayKey = core::text(page, "processDateKey");
     const bool canNav = core::flag(page, "canNavDate");
-
-    if (showProcess && core::at(page, "processSummary").is_object()) {
-        const bool canExport = core::flag(page, "canExportOrderSummary");
-        core::Action exportDay;
-        if (canExport)
-            exportDay = [dayKey] {
-                core::openSite(QStringLiteral("/api/outbound/detail/export-full?date=") + dayKey);
-            };
-        out << sectionHeader(QStringLiteral("Outbound Progress Daily"), exportDay,
-                             core::text(page, "processDayLabel"), canNav,
-                             loader().link(core::at(page, "processNextHref")),
-                             loader().link(core::at(page, "processPrevHref")));
-        DailyParams params;
-        params.day = &progressDay();
-        params.date = dayKey;
-        params.summary = core::at(page, "processSummary");
-        const Json& cancelled = core::at(page, "outboundCancelledTotal");
-        params.cancelledTotal = cancelled.is_number() ? cancelled : Json(0);
-        params.partners = core::list(page, "outboundProcessByPartner");
-        params.groups = core::list(page, "outboundByCourierGroup");
-        params.canRemark = core::flag(page, "canRemark");
-        params.canExport = canExport;
-        out << OutboundDaily::forDay(daily_, std::move(params)) << gap(16);
-    }
+    if (showProcess) out << dailySection(page, kDaily, progressDay(), loader(), daily_);
 
     if (showSummary && core::at(page, "outboundChart").is_object()) {
-        core::Action exportMonth;
-        if (core::flag(page, "canExportSummary")) {
-            const QString key = core::text(page, "outboundMonthKey");
-            exportMonth = [key] {
-                core::openSite(QStringLiteral("/api/outbound/progress/summary/export?month=") +
-                               key);
-            };
-        }
-        const Json& nav = core::at(page, "outboundMonthNav");
-        const bool hasNav = nav.is_object();
-        const QString monthLabel = core::text(page, "outboundMonthLabel");
-        out << sectionHeader(
-            QStringLiteral("Outbound Progress Monthly"), exportMonth, monthLabel, hasNav,
-            hasNav ? loader().link(core::at(nav, "nextHref")) : core::Action{},
-            hasNav ? loader().link(core::at(nav, "prevHref")) : core::Action{}, 128);
+        out << monthHeader(page, kMonth, loader());
+        const QString monthLabel = core::text(page, kMonth.label);
         if (QWidget* f = filters(page)) out << f;
         core::OutboundChartOptions options;
         if (canNav) {
