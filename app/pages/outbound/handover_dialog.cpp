@@ -27,6 +27,7 @@
 #include "core/ui/signed_paper_form.h"
 #include "core/ui/site_table.h"
 #include "core/ui/text.h"
+#include "pages/outbound/outbound_widgets.h"
 
 namespace outbound {
 
@@ -150,13 +151,14 @@ HandoverTicket::HandoverTicket(QString number, Json problems, QWidget* parent)
     ink_ = handoverInk();
     redraw();
     load();
+    new WindowFit(this, [this](const QWidget& window) { fitTo(window); });
 }
 
 HandoverTicket::~HandoverTicket() = default;
 
 void HandoverTicket::load() {
     core::apiClient()
-        .get(QStringLiteral("/api/outbound/handover/") + core::pathSegment(number_))
+        .get(ticketPath())
         .then(this, [this](const core::ApiResult& r) {
             if (r.ok && r.data.is_object()) {
                 ticket_ = r.data;
@@ -176,7 +178,7 @@ void HandoverTicket::add() {
     body["code"] = core::ss(code);
     body["koli"] = core::ss(koliField_->text().trimmed());
     core::apiClient()
-        .post(QStringLiteral("/api/outbound/handover/") + core::pathSegment(number_) + QStringLiteral("/dos"), body)
+        .post(ticketPath(QStringLiteral("/dos")), body)
         .then(this, [this, code](const core::ApiResult& r) {
             if (r.ok) {
                 doField_->clear();
@@ -200,18 +202,7 @@ void HandoverTicket::remove(const Json& row) {
         Json body = Json::object();
         body["index"] = index;
         body["code"] = core::ss(code);
-        core::apiClient()
-            .post(QStringLiteral("/api/outbound/handover/") + core::pathSegment(number_) +
-                      QStringLiteral("/dos/remove"),
-                  body)
-            .then(this, [this](const core::ApiResult& r) {
-                if (r.ok) {
-                    changed_ = true;
-                    load();
-                } else {
-                    core::showError(this, r);
-                }
-            });
+        act(QStringLiteral("/dos/remove"), body);
     });
 }
 
@@ -253,17 +244,22 @@ void HandoverTicket::cancel() {
         if (!result || *result != Json(true)) return;
         Json body = Json::object();
         body["reason"] = core::ss(typed->trimmed());
-        core::apiClient()
-            .post(QStringLiteral("/api/outbound/handover/") + core::pathSegment(number_) + QStringLiteral("/cancel"),
-                  body)
-            .then(this, [this](const core::ApiResult& r) {
-                if (r.ok) {
-                    changed_ = true;
-                    load();
-                } else {
-                    core::showError(this, r);
-                }
-            });
+        act(QStringLiteral("/cancel"), body);
+    });
+}
+
+QString HandoverTicket::ticketPath(const QString& tail) const {
+    return QStringLiteral("/api/outbound/handover/") + core::pathSegment(number_) + tail;
+}
+
+void HandoverTicket::act(const QString& tail, const Json& body) {
+    core::apiClient().post(ticketPath(tail), body).then(this, [this](const core::ApiResult& r) {
+        if (r.ok) {
+            changed_ = true;
+            load();
+        } else {
+            core::showError(this, r);
+        }
     });
 }
 
@@ -283,7 +279,6 @@ void HandoverTicket::closeWith(bool result) {
 }
 
 bool HandoverTicket::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == watched_ && e->type() == QEvent::Resize) fitToWindow();
     if ((watched == doField_ || watched == koliField_) && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -294,21 +289,8 @@ bool HandoverTicket::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void HandoverTicket::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    QWidget* win = window();
-    if (win != watched_) {
-        if (watched_) watched_->removeEventFilter(this);
-        watched_ = win;
-        if (win && win != this) win->installEventFilter(this);
-    }
-    fitToWindow();
-}
-
-void HandoverTicket::fitToWindow() {
-    const QWidget* win = watched_ ? watched_.data() : window();
-    if (!win || win == this) return;
-    setFixedSize(qMax(200, qMin(1024, win->width() - 32)), qMax(200, int(win->height() * 0.92)));
+void HandoverTicket::fitTo(const QWidget& window) {
+    setFixedSize(qMax(200, qMin(1024, window.width() - 32)), qMax(200, int(window.height() * 0.92)));
 }
 
 QWidget* HandoverTicket::header() {
@@ -426,7 +408,7 @@ QList<QWidget*> HandoverTicket::doneOrClose(const Json& t) {
                 QStringLiteral("Close the ticket:"), QStringLiteral("Upload signed paper & Done"),
                 QStringLiteral("The scanned paper with every signature: one PDF, or photos / scans (one per page) — "
                                "they're saved as one PDF."),
-                QStringLiteral("/api/outbound/handover/") + core::pathSegment(number_) + QStringLiteral("/done"),
+                ticketPath(QStringLiteral("/done")),
                 [self] {
                     if (self) self->closeWith(true);
                 },

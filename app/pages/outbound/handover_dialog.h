@@ -68,19 +68,22 @@ public:
     void setChip(const QString& key);
 
 protected:
-    void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void redraw();
     void closeWith(bool result);
+    // The ticket's API address with `tail` appended.
+    QString ticketPath(const QString& tail = {}) const;
+    // Posts an action on the ticket; on success the ticket counts as changed and is read again.
+    void act(const QString& tail, const core::Json& body);
     QWidget* header();
     QWidget* toolRow();
     QList<QWidget*> doneOrClose(const core::Json& ticket);
     QWidget* chips(const core::Json& ticket);
     QWidget* rows(const core::Json& ticket);
     QWidget* addRow();
-    void fitToWindow();
+    void fitTo(const QWidget& window);
 
     QString number_;
     core::Json problems_;
@@ -97,7 +100,6 @@ private:
     QPointer<core::SignedPaperForm> form_;
     QVBoxLayout* col_;
     QWidget* content_ = nullptr;
-    QPointer<QWidget> watched_;
 };
 
 // Opens the ticket dialog over the navigator that holds `context`. The

@@ -468,32 +468,15 @@ OrderModal::OrderModal(QString apiBase, QString code, QWidget* parent)
     drawSendButton();
     redraw();
     load();
+    new WindowFit(this, [this](const QWidget& window) { fitTo(window); });
 }
 
 QPlainTextEdit* OrderModal::remarkField() const { return field_; }
 
-void OrderModal::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    QWidget* win = window();
-    if (win != watched_) {
-        if (watched_) watched_->removeEventFilter(this);
-        watched_ = win;
-        if (win && win != this) win->installEventFilter(this);
-    }
-    fitToWindow();
-}
-
-bool OrderModal::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == watched_ && e->type() == QEvent::Resize) fitToWindow();
-    return QWidget::eventFilter(watched, e);
-}
-
-void OrderModal::fitToWindow() {
-    const QWidget* win = watched_ ? watched_.data() : window();
-    if (!win || win == this) return;
-    const int w = qMin(1024, win->width() - 32);
-    setFixedSize(qMax(200, w), qMax(200, int(win->height() * 0.85)));
-    const bool wide = win->width() >= kWideFrom;
+void OrderModal::fitTo(const QWidget& window) {
+    const int w = qMin(1024, window.width() - 32);
+    setFixedSize(qMax(200, w), qMax(200, int(window.height() * 0.85)));
+    const bool wide = window.width() >= kWideFrom;
     splitBox_->setDirection(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     if (wide) {
         splitLine_->setMinimumHeight(0);

@@ -56,12 +56,8 @@ public:
     void send();
     void markCancelled();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-
 private:
-    void fitToWindow();
+    void fitTo(const QWidget& window);
     void redraw();
     void drawSendButton();
     QWidget* details();
@@ -88,7 +84,6 @@ private:
     RemarkField* field_;
     QHBoxLayout* sendSlot_;
     QPointer<QWidget> sendButton_;
-    QPointer<QWidget> watched_;
 };
 
 }  // namespace outbound

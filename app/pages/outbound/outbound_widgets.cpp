@@ -1,5 +1,6 @@
 #include "pages/outbound/outbound_widgets.h"
 
+#include <QEvent>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
@@ -70,6 +71,33 @@ core::KitButton* dangerButton(const QString& text, core::Action onTap) {
     l.hover = QColor(255, 255, 255, 24);
     l.press = QColor(0, 0, 0, 40);
     return new core::KitButton(text, l, std::move(onTap));
+}
+
+WindowFit::WindowFit(QWidget* dialog, std::function<void(const QWidget&)> fit)
+    : QObject(dialog), dialog_(dialog), fit_(std::move(fit)) {
+    dialog->installEventFilter(this);
+}
+
+bool WindowFit::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == dialog_ && e->type() == QEvent::Show) {
+        // The dialog may have moved to another window since it last showed.
+        QWidget* win = dialog_->window();
+        if (win != window_) {
+            if (window_) window_->removeEventFilter(this);
+            window_ = win;
+            if (win && win != dialog_) win->installEventFilter(this);
+        }
+        refit();
+    } else if (watched == window_ && e->type() == QEvent::Resize) {
+        refit();
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+void WindowFit::refit() {
+    const QWidget* win = window_ ? window_.data() : dialog_->window();
+    if (!win || win == dialog_) return;
+    fit_(*win);
 }
 
 }  // namespace outbound

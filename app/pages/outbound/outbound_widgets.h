@@ -1,8 +1,11 @@
 #pragma once
 // Small pieces the outbound views share: thin dividers, the tappable card of
-// the stage, brand and group grids, and a filled red button.
+// the stage, brand and group grids, a filled red button, and the sizing of
+// dialogs to their window.
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "core/ui/action.h"
 #include "core/ui/card.h"
@@ -35,5 +38,23 @@ private:
 
 // A filled red button with white text (confirmations of a destructive step).
 core::KitButton* dangerButton(const QString& text, core::Action onTap);
+
+// Keeps a dialog sized to the window it shows in: `fit` runs with that window
+// when the dialog shows and each time the window is resized. A dialog that is
+// a window itself is left alone.
+class WindowFit : public QObject {
+public:
+    WindowFit(QWidget* dialog, std::function<void(const QWidget& window)> fit);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void refit();
+
+    QWidget* dialog_;
+    std::function<void(const QWidget&)> fit_;
+    QPointer<QWidget> window_;
+};
 
 }  // namespace outbound
