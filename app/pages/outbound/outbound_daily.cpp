@@ -230,19 +230,17 @@ void OutboundDaily::tapStage(const Stage& stage) {
 }
 
 void OutboundDaily::tapPartner(const Json& entry) {
-    const bool same = selection_ && !isGroupEntry(*selection_) &&
-                      core::at(*selection_, "partner") == core::at(entry, "partner");
-    if (same)
-        selection_.reset();
-    else
-        selection_ = entry;
-    selectionStage_ = nullptr;
-    rebuild();
+    toggleSelection(entry, selection_ && !isGroupEntry(*selection_) &&
+                               core::at(*selection_, "partner") == core::at(entry, "partner"));
 }
 
 void OutboundDaily::tapGroup(const Json& entry) {
-    const bool same = selection_ && isGroupEntry(*selection_) && entryName(*selection_) == entryName(entry);
-    if (same)
+    toggleSelection(entry,
+                    selection_ && isGroupEntry(*selection_) && entryName(*selection_) == entryName(entry));
+}
+
+void OutboundDaily::toggleSelection(const Json& entry, bool picked) {
+    if (picked)
         selection_.reset();
     else
         selection_ = entry;

@@ -65,6 +65,8 @@ public:
     void tapTile(const Stage& stage);
 
 private:
+    // Picks `entry`, or drops the pick when `picked` says it is the one picked now.
+    void toggleSelection(const core::Json& entry, bool picked);
     void rebuild();
     void syncLists();
     QWidget* stageCard(const Stage& stage);
