@@ -2,8 +2,6 @@
 // the month switcher, the pager bar, the search fields and the filter rule,
 // headings, cards and icons. A gallery of them is rendered for review.
 #include <QApplication>
-#include <QDir>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -21,34 +19,14 @@
 #include "core/ui/site_pager.h"
 #include "core/ui/stat_cards.h"
 #include "core/ui/text.h"
+#include "support/look.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 using namespace core;
+using testenv::framed;
 
 namespace {
-
-void loadFonts() {
-    const QDir dir(testenv::binDir() + QStringLiteral("/data/assets/fonts"));
-    for (const QString& f :
-         dir.entryList({QStringLiteral("*.woff"), QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(dir.filePath(f));
-    theme::apply(*qApp);
-}
-
-// A window `width` wide holding `w` at the top, laid out and shown.
-std::unique_ptr<QWidget> frame(QWidget* w, int width, int height = 400) {
-    auto win = std::make_unique<QWidget>();
-    win->setAttribute(Qt::WA_DontShowOnScreen);
-    auto col = new QVBoxLayout(win.get());
-    col->setContentsMargins(0, 0, 0, 0);
-    col->setSpacing(0);
-    col->addWidget(w);
-    col->addStretch(1);
-    win->resize(width, height);
-    win->show();
-    QCoreApplication::processEvents();
-    return win;
-}
 
 // The widget drawn on white, as a page card would show it.
 QImage drawn(QWidget* w) {
@@ -74,7 +52,7 @@ QColor blend(const QColor& over, const QColor& under, qreal alpha) {
 class ComponentsKitTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { loadFonts(); }
+    void initTestCase() { testenv::loadLook(); }
 
     // A tap reaches the callback once; without one the button is inert.
     void buttonTaps_data() {
@@ -97,7 +75,7 @@ class ComponentsKitTest : public QObject {
                            : kind == "secondary" ? blueButton("Export", "download", fn, true)
                            : kind == "arrow"     ? arrowButton("chevron-right", fn, "Next month")
                                                  : pill("Open", {.onTap = fn});
-            auto win = frame(b, 300, 80);
+            auto win = framed(b, 300, 80);
             QTest::mouseClick(b, Qt::LeftButton, {}, b->shapeRect().center());
             QTest::qWait(1);
             QCoreApplication::processEvents();
@@ -207,7 +185,7 @@ class ComponentsKitTest : public QObject {
                 {QStringLiteral("Courier %1").arg(i), Json(i * 100), i == 2, [&] { ++taps; }});
         chips.append({"Inert", Json(), false, {}});
         QWidget* row = filterChips(chips);
-        auto win = frame(row, 360);
+        auto win = framed(row, 360);
         const QList<KitButton*> kids = row->findChildren<KitButton*>();
         QCOMPARE(kids.size(), 9);
         QCOMPARE(kids[1]->x() - kids[0]->geometry().right() - 1, 6);
@@ -247,7 +225,7 @@ class ComponentsKitTest : public QObject {
             cards.append({QStringLiteral("Label %1").arg(i), QStringLiteral("%1").arg(i * 1111),
                           "sub", theme::kPrimary});
         StatCards* grid = statCards(cards);
-        auto win = frame(grid, windowWidth, 700);
+        auto win = framed(grid, windowWidth, 700);
         const QList<Card*> boxes = grid->findChildren<Card*>();
         QCOMPARE(boxes.size(), 5);
         const int w = (windowWidth - (perRow - 1) * 12) / perRow;
@@ -266,7 +244,7 @@ class ComponentsKitTest : public QObject {
         QList<StatCard> cards;
         for (int i = 0; i < 4; ++i) cards.append({"L", "1", "s", theme::kText});
         StatCards* grid = statCards(cards);
-        auto win = frame(grid, 1000);
+        auto win = framed(grid, 1000);
         const QList<Card*> boxes = grid->findChildren<Card*>();
         QVERIFY(boxes[2]->y() > boxes[0]->y());
         win->resize(1100, 400);
@@ -278,7 +256,7 @@ class ComponentsKitTest : public QObject {
     void statValueFits() {
         StatCards* grid =
             statCards({{"Paid out", "Rp 1.234.567.890.123", "this month", theme::kText}}, true);
-        auto win = frame(grid, 300);
+        auto win = framed(grid, 300);
         FitText* v = grid->values().first();
         QVERIFY(v->scale() < 1.0);
         QVERIFY(QFontMetricsF(v->font()).horizontalAdvance(v->text()) * v->scale() <=
@@ -289,7 +267,7 @@ class ComponentsKitTest : public QObject {
         QVERIFY(grid->findChild<Text*>()->text() == QStringLiteral("PAID OUT"));
 
         StatCards* roomy = statCards({{"x", "12", "", theme::kText}});
-        auto win2 = frame(roomy, 1200);
+        auto win2 = framed(roomy, 1200);
         QCOMPARE(roomy->values().first()->scale(), 1.0);
     }
 
@@ -324,7 +302,7 @@ class ComponentsKitTest : public QObject {
     // No pager: no room taken. Otherwise the numbers as sent and the links behind the buttons.
     void sitePagerBar() {
         QWidget* none = sitePager(Json(), {});
-        auto w0 = frame(none, 500);
+        auto w0 = framed(none, 500);
         QCOMPARE(none->height(), 0);
 
         QStringList asked;
@@ -336,7 +314,7 @@ class ComponentsKitTest : public QObject {
             if (!href.is_string()) return {};
             return [&] { ++followed; };
         });
-        auto w1 = frame(bar, 500);
+        auto w1 = framed(bar, 500);
         QStringList texts;
         for (Text* t : bar->findChildren<Text*>()) texts << t->text();
         QCOMPARE(texts, (QStringList{"1234 total", "2 / 7"}));
@@ -362,7 +340,7 @@ class ComponentsKitTest : public QObject {
         QWidget* first = siteSearch(
             &field, "#, pallet, courier group, DO",
             [&](const QString& t) { searched << "old:" + t; }, 300);
-        auto win = frame(first, 800);
+        auto win = framed(first, 800);
         QCOMPARE(first->width(), 300);
         QCOMPARE(field.placeholderText(), QStringLiteral("#, pallet, courier group, DO"));
         field.setFocus();
@@ -472,7 +450,7 @@ class ComponentsKitTest : public QObject {
             auto trailing = smallButton("Export xlsx", [] {});
             QWidget* h = h2("Outbound Handover List",
                             {.info = "", .note = "Tickets of the day", .trailing = trailing});
-            auto win = frame(h, width);
+            auto win = framed(h, width);
             auto texts = h->findChildren<Text*>();
             QCOMPARE(texts.size(), 2);
             Text* heading = texts[0];
@@ -494,7 +472,7 @@ class ComponentsKitTest : public QObject {
 
     void notesAndCaps() {
         QWidget* note = pageNote("Figures refresh every hour.");
-        auto win = frame(note, 600);
+        auto win = framed(note, 600);
         Text* t = note->findChild<Text*>();
         QCOMPARE(t->font().pixelSize(), 12);
         QCOMPARE(note->height(), t->height() + 20);
@@ -513,13 +491,13 @@ class ComponentsKitTest : public QObject {
         auto inner = new QWidget;
         inner->setFixedSize(100, 40);
         QWidget* card = siteCard(inner);
-        auto win = frame(card, 400);
+        auto win = framed(card, 400);
         QCOMPARE(inner->geometry(), QRect(16, 16, 100, 40));
         QCOMPARE(card->height(), 72);
         auto inner2 = new QWidget;
         inner2->setFixedSize(10, 10);
         QWidget* tight = siteCard(inner2, 4);
-        auto win2 = frame(tight, 400);
+        auto win2 = framed(tight, 400);
         QCOMPARE(tight->height(), 18);
         // White with rounded corners.
         const QImage img = drawn(card);

@@ -3,8 +3,6 @@
 // three header styles, header taps, wheel hand-off and find-in-page blocks.
 // Each table is also rendered to an image for review.
 #include <QApplication>
-#include <QDir>
-#include <QFontDatabase>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QScrollArea>
@@ -21,33 +19,13 @@
 #include "core/ui/site_pager.h"
 #include "core/ui/site_table.h"
 #include "core/ui/text.h"
+#include "support/look.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 using namespace core;
 
 namespace {
-
-void loadFonts() {
-    const QDir dir(testenv::binDir() + QStringLiteral("/data/assets/fonts"));
-    for (const QString& f :
-         dir.entryList({QStringLiteral("*.woff"), QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(dir.filePath(f));
-    theme::apply(*qApp);
-}
-
-// A window of the given width holding `w` at the top, laid out and shown.
-QWidget* frame(QWidget* w, int width, int height = 600) {
-    auto win = new QWidget;
-    win->setAttribute(Qt::WA_DontShowOnScreen);
-    auto col = new QVBoxLayout(win);
-    col->setContentsMargins(0, 0, 0, 0);
-    col->addWidget(w);
-    col->addStretch(1);
-    win->resize(width, height);
-    win->show();
-    QCoreApplication::processEvents();
-    return win;
-}
 
 QList<Col> handoverCols() {
     return {
@@ -92,7 +70,7 @@ QImage drawn(QWidget* g) {
 class ComponentsTableTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() { loadFonts(); }
+    void initTestCase() { testenv::loadLook(); }
 
     // The table is never narrower than minWidth; under it the area scrolls sideways.
     void leastWidth_data() {
@@ -113,7 +91,7 @@ class ComponentsTableTest : public QObject {
                                     .rows = handoverRows(3),
                                     .empty = "Nothing here.",
                                     .minWidth = qreal(minWidth)});
-        std::unique_ptr<QWidget> win(frame(table, available));
+        auto win = testenv::framed(table, available, 600);
         QCOMPARE(table->width(), available);
         QCOMPARE(table->grid()->width(), tableWidth);
         QCOMPARE(table->scroller()->horizontalScrollBar()->isVisible(), scrolls);
@@ -127,7 +105,7 @@ class ComponentsTableTest : public QObject {
     void columnWidths() {
         auto table = new SiteTable(
             {.cols = handoverCols(), .rows = handoverRows(2), .empty = "x", .minWidth = 820});
-        std::unique_ptr<QWidget> win(frame(table, 1000));
+        auto win = testenv::framed(table, 1000, 600);
         TableGrid* g = table->grid();
         const int fixed = 56 + 64 + 64 + 80;
         const double share = (1000 - fixed) / 4.2;
@@ -150,7 +128,7 @@ class ComponentsTableTest : public QObject {
             Row{QStringLiteral("only one")},
             Row{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), Cell(extra.data())}};
         auto table = new SiteTable({.cols = {{"A"}, {"B"}, {"C"}}, .rows = rows, .empty = "x"});
-        std::unique_ptr<QWidget> win(frame(table, 600));
+        auto win = testenv::framed(table, 600, 600);
         TableGrid* g = table->grid();
         QCOMPARE(g->rowCount(), 2);
         QCOMPARE(g->cellText(0, 0), QStringLiteral("only one"));
@@ -170,7 +148,7 @@ class ComponentsTableTest : public QObject {
                                     .footer = footer,
                                     .minWidth = 820,
                                     .plainHeader = true});
-        std::unique_ptr<QWidget> win(frame(table, 900));
+        auto win = testenv::framed(table, 900, 600);
         QVERIFY(table->emptyText());
         QCOMPARE(table->emptyText()->text(), QStringLiteral("No tickets yet."));
         QCOMPARE(table->grid()->rowCount(), 0);
@@ -197,7 +175,7 @@ class ComponentsTableTest : public QObject {
              .rowColor =
                  [&](int r) { return r == 1 ? std::optional<QColor>(amber) : std::nullopt; },
              .empty = "x"});
-        std::unique_ptr<QWidget> win(frame(table, 500));
+        auto win = testenv::framed(table, 500, 600);
         TableGrid* g = table->grid();
         QVERIFY(!g->rowColor(0));
         QCOMPARE(g->rowColor(1), std::optional<QColor>(amber));
@@ -244,7 +222,7 @@ class ComponentsTableTest : public QObject {
                                     .empty = "x",
                                     .plainHeader = plain,
                                     .compact = compact});
-        std::unique_ptr<QWidget> win(frame(table, 400));
+        auto win = testenv::framed(table, 400, 600);
         TableGrid* g = table->grid();
         QCOMPARE(g->cellText(-1, 0), label);
         QCOMPARE(g->style().band.has_value(), band);
@@ -276,7 +254,7 @@ class ComponentsTableTest : public QObject {
                                              {"Name"}},
                                     .rows = {Row{"1", "a"}},
                                     .empty = "x"});
-        std::unique_ptr<QWidget> win(frame(table, 400));
+        auto win = testenv::framed(table, 400, 600);
         TableGrid* g = table->grid();
         QCOMPARE(g->cellText(-1, 0), QStringLiteral("QTY  ↓"));
         QTest::mouseClick(g, Qt::LeftButton, {}, g->headerLabelRect(1).center());
@@ -299,7 +277,7 @@ class ComponentsTableTest : public QObject {
             {.cols = handoverCols(), .rows = handoverRows(40), .empty = "x", .minWidth = 900});
         col->addWidget(table);
         page->setWidget(body);
-        std::unique_ptr<QWidget> win(frame(page, 500, 400));
+        auto win = testenv::framed(page, 500, 400);
         page->setFixedHeight(400);
         QCoreApplication::processEvents();
         QScrollBar* down = page->verticalScrollBar();
@@ -332,7 +310,7 @@ class ComponentsTableTest : public QObject {
             {.cols = {{"Code", Qt::AlignLeft, 1, 100}, {"Qty", Qt::AlignRight}},
              .rows = {Row{"SKU-1", "1,234"}, Row{Cell("SKU-2").line("second line"), "5"}},
              .empty = "x"});
-        std::unique_ptr<QWidget> win(frame(table, 400));
+        auto win = testenv::framed(table, 400, 600);
         TableGrid* g = table->grid();
         const QStringList blocks = g->findBlocks();
         QCOMPARE(blocks,
@@ -356,7 +334,7 @@ class ComponentsTableTest : public QObject {
         auto table = new SiteTable({.cols = {{"Note", Qt::AlignLeft, 1, 140}, {"X"}},
                                     .rows = {Row{longText, "1"}, Row{"short", "2"}},
                                     .empty = "x"});
-        std::unique_ptr<QWidget> win(frame(table, 400));
+        auto win = testenv::framed(table, 400, 600);
         TableGrid* g = table->grid();
         QVERIFY(g->cellRect(0, 0).height() >= 2 * g->cellRect(1, 0).height() - 20);
         const QList<QRectF> all = g->findRects(2, 0, int(longText.size()));
@@ -386,7 +364,7 @@ class ComponentsTableTest : public QObject {
                                     .rows = {Row{Cell(code, mono), "1"}, Row{Cell("1", mono), "2"}},
                                     .empty = "x",
                                     .plainHeader = true});
-        std::unique_ptr<QWidget> win(frame(table, 400));
+        auto win = testenv::framed(table, 400, 600);
         TableGrid* g = table->grid();
         QCOMPARE(g->cellRect(0, 0).height() == g->cellRect(1, 0).height(), oneLine);
     }
@@ -399,7 +377,7 @@ class ComponentsTableTest : public QObject {
             new SiteTable({.cols = {{"Status", Qt::AlignLeft, 1, 120}, {"", Qt::AlignRight}},
                            .rows = {Row{status, button}},
                            .empty = "x"});
-        std::unique_ptr<QWidget> win(frame(table, 400));
+        auto win = testenv::framed(table, 400, 600);
         TableGrid* g = table->grid();
         const QRect c0 = g->cellRect(0, 0), c1 = g->cellRect(0, 1);
         QCOMPARE(status->geometry().topLeft(), c0.topLeft() + QPoint(12, 10));
@@ -419,7 +397,7 @@ class ComponentsTableTest : public QObject {
                                          smallSpec("Print", {})})},
                       Row{pillCell("Open", {.onTap = [] {}}), "second", Cell()}},
              .empty = "x"});
-        std::unique_ptr<QWidget> win(frame(table, 600));
+        auto win = testenv::framed(table, 600, 600);
         TableGrid* g = table->grid();
         // The painted pill: its colour at its left end, its text findable.
         const QRect c0 = g->cellRect(0, 0);
@@ -462,7 +440,7 @@ class ComponentsTableTest : public QObject {
         auto page = new QScrollArea;
         page->setWidgetResizable(true);
         page->setWidget(table);
-        std::unique_ptr<QWidget> win(frame(page, 500, 400));
+        auto win = testenv::framed(page, 500, 400);
         page->setFixedHeight(400);
         QCoreApplication::processEvents();
         TableGrid* g = table->grid();
@@ -486,7 +464,7 @@ class ComponentsTableTest : public QObject {
                         Row{"B-22222", "A considerably longer product name", "1,204"}};
         SideScroll* s = mini ? miniTable(headers, aligns, rows, {.minWidth = 300})
                              : plainTable(headers, aligns, rows, {.minWidth = 300});
-        std::unique_ptr<QWidget> win(frame(s, 900));
+        auto win = testenv::framed(s, 900, 600);
         auto g = qobject_cast<TableGrid*>(s->widget());
         QVERIFY(g);
         QCOMPARE(g->width(), 900);
@@ -516,7 +494,7 @@ class ComponentsTableTest : public QObject {
         SideScroll* s = mini ? miniTable({"A", "B"}, {Qt::AlignLeft, Qt::AlignLeft}, {},
                                          {.empty = "No entries."})
                              : plainTable({"A", "B"}, {Qt::AlignLeft, Qt::AlignLeft}, {});
-        std::unique_ptr<QWidget> win(frame(s, 700));
+        auto win = testenv::framed(s, 700, 600);
         auto g = qobject_cast<TableGrid*>(s->widget());
         QCOMPARE(g->rowCount(), 1);
         QCOMPARE(g->cellText(0, 0),
@@ -532,7 +510,7 @@ class ComponentsTableTest : public QObject {
     // The light tables keep their least width and scroll below it.
     void lightLeastWidth() {
         SideScroll* s = miniTable({"A", "B"}, {Qt::AlignLeft, Qt::AlignLeft}, {Row{"1", "2"}});
-        std::unique_ptr<QWidget> win(frame(s, 400));
+        auto win = testenv::framed(s, 400, 600);
         QCOMPARE(s->widget()->width(), 640);
         QCOMPARE(s->horizontalScrollBar()->maximum(), 240);
     }
