@@ -12,7 +12,7 @@
 #include "core/shell/messages.h"
 #include "core/shell/show_error.h"
 #include "core/ui/formats.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -34,13 +34,12 @@ Json number(const QString& text) { return Json::parse(text.toStdString()); }
 
 class FormatsTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), {}}));
+        QVERIFY(app_.start());
     }
 
     void cleanupTestCase() { setZone("UTC0"); }

@@ -10,7 +10,7 @@
 #include "core/nav/navigator.h"
 #include "core/nav/route_observer.h"
 #include "core/net/api.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -87,13 +87,12 @@ QWidget* dialogWith(const QString& method, const QString& path) {
 
 class NavTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), {}}));
+        QVERIFY(app_.start());
     }
 
     void stackOperations() {

@@ -16,7 +16,7 @@
 #include "core/session/session.h"
 #include "core/session/start_screen.h"
 #include "core/ui/icons.h"
-#include "support/fixture_server.h"
+#include "support/app_server.h"
 #include "support/testenv.h"
 
 using namespace core;
@@ -46,13 +46,12 @@ QString screenOf(const Route& r) {
 
 class RegistryTest : public QObject {
     Q_OBJECT
-    fixture::Server server_;
+    testenv::AppServer app_;
+    fixture::Server& server_ = app_.server;
 
 private slots:
     void initTestCase() {
-        testenv::isolate();
-        QVERIFY(server_.start());
-        QVERIFY(initApi({QUrl(QString::fromStdString(server_.baseUrl())), {}}));
+        QVERIFY(app_.start());
         server_.on("GET", "/api/me", fixture::Reply::code(401));
     }
 
