@@ -10,27 +10,27 @@
 #include "core/nav/navigator.h"
 #include "core/nav/route_observer.h"
 #include "core/net/api.h"
+#include "core/platform/platform.h"
 #include "core/shell/messages.h"
 #include "core/ui/kit_button.h"
 #include "core/ui/table_grid.h"
 #include "core/ui/text.h"
+#include "support/app_server.h"
 #include "support/fixture_server.h"
 #include "support/testenv.h"
 #include "support/widgets.h"
 
 namespace outbound_testing {
 
-struct Env {
-    fixture::Server server;
-    QTemporaryDir support;
+struct Env : testenv::AppServer {
     QWidget window;
     core::Navigator* nav = nullptr;
     core::MessageArea* messages = nullptr;
 
-    bool start() {
-        testenv::isolate();
-        if (!server.start()) return false;
-        if (!core::initApi({QUrl(QString::fromStdString(server.baseUrl())), support.path()})) return false;
+    // `files`, when given, answers the file dialogs from then on.
+    bool start(core::platform::FileDialogs* files = nullptr) {
+        if (!AppServer::start()) return false;
+        if (files) core::platform::setFileDialogs(files);
         window.resize(1280, 800);
         auto box = new QVBoxLayout(&window);
         box->setContentsMargins(0, 0, 0, 0);
@@ -53,6 +53,11 @@ struct Env {
     void popToFirst() {
         nav->popToFirst();
         QCoreApplication::processEvents();
+    }
+    // Between tests: back on the first page with an empty request log.
+    void reset() {
+        popToFirst();
+        server.clearLog();
     }
     int count(const std::string& method, const std::string& path) const { return server.count(method, path); }
     fixture::Request last(const std::string& method, const std::string& path) const {
@@ -111,6 +116,24 @@ inline QStringList headers(const core::TableGrid* g) {
     QStringList out;
     for (int c = 0; c < g->columnCount(); ++c) out << g->cellText(-1, c);
     return out;
+}
+
+// Answers every file dialog with "cancelled", so no test waits on a window.
+struct NoFiles : core::platform::FileDialogs {
+    void saveFile(const QString&, const QString&, core::platform::PathFn done) override { done(std::nullopt); }
+    void openFile(const QList<core::platform::FileFilter>&, core::platform::PathFn done) override {
+        done(std::nullopt);
+    }
+};
+
+// Shows a loader page and waits until its first fetch has settled; null when it never did.
+template <class P>
+P* showLoaded(Env& env, P* page) {
+    env.showPage(page);
+    if (!QTest::qWaitFor([&] { return page->loader().hasPage() && !page->loader().loading(); }, 5000))
+        return nullptr;
+    QTest::qWait(30);  // widgets added to a shown page appear on a later turn
+    return page;
 }
 
 }  // namespace outbound_testing

@@ -41,13 +41,6 @@ Json ticket(const char* patch = "{}") {
     return t;
 }
 
-struct SaveNothing : core::platform::FileDialogs {
-    void saveFile(const QString&, const QString&, core::platform::PathFn done) override { done(std::nullopt); }
-    void openFile(const QList<core::platform::FileFilter>&, core::platform::PathFn done) override {
-        done(std::nullopt);
-    }
-};
-
 template <class T>
 T* named(const QWidget* root, const QString& name) {
     for (T* w : root->findChildren<T*>())
@@ -73,7 +66,7 @@ QStringList column(const core::TableGrid* g, int col) {
 class HandoverDialogTest : public QObject {
     Q_OBJECT
     Env env_;
-    SaveNothing dialogs_;
+    NoFiles dialogs_;
 
     HandoverTicket* open(bool waitLoaded = true) {
         showHandoverTicket(env_.nav->top()->content(), "7", Json::parse(kProblems));
@@ -88,14 +81,10 @@ class HandoverDialogTest : public QObject {
     static void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(env_.start());
-        core::platform::setFileDialogs(&dialogs_);
-    }
+    void initTestCase() { QVERIFY(env_.start(&dialogs_)); }
 
     void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
+        env_.reset();
         core::platform::preferences().remove("handoverInk");
         serve(ticket());
         env_.server.on("POST", kAdd, fixture::Reply::json("{}"));

@@ -88,12 +88,7 @@ class HandoverPageTest : public QObject {
 
     Page* show(const Json& doc) {
         env_.server.on("GET", kPage, fixture::Reply::json(wrap(doc)));
-        auto page = new Page;
-        env_.showPage(page);
-        if (!QTest::qWaitFor([&] { return page->loader().hasPage() && !page->loader().loading(); }, 5000))
-            return nullptr;
-        QTest::qWait(30);  // widgets added to a shown page appear on a later turn
-        return page;
+        return showLoaded(env_, new Page);
     }
 
     core::Card* card(QWidget* page, const QString& title) {
@@ -117,17 +112,15 @@ class HandoverPageTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(env_.start());
+        QVERIFY(env_.start(&dialogs_));
         QVERIFY(files_.isValid());
-        core::platform::setFileDialogs(&dialogs_);
         QFile f(files_.filePath("dos.csv"));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("do_code,Koli\nDO-1,2\n");
     }
 
     void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
+        env_.reset();
         dialogs_.answer.reset();
         core::platform::preferences().remove("handoverInk");
         env_.server.on("GET", kPending, fixture::Reply::json(Json{{"rows", pendingRows(3)}}.dump()));

@@ -2,7 +2,6 @@
 // and its address, the two count tiles, the queue table and its pager.
 #include <QFile>
 
-#include "core/platform/platform.h"
 #include "outbound_testing.h"
 #include "pages/outbound/import_page.h"
 
@@ -10,42 +9,20 @@ using namespace outbound;
 using namespace outbound_testing;
 using core::Json;
 
-namespace {
-
-struct SaveNothing : core::platform::FileDialogs {
-    void saveFile(const QString&, const QString&, core::platform::PathFn done) override { done(std::nullopt); }
-    void openFile(const QList<core::platform::FileFilter>&, core::platform::PathFn done) override {
-        done(std::nullopt);
-    }
-};
-
-}  // namespace
-
 class ImportTest : public QObject {
     Q_OBJECT
     Env env_;
-    SaveNothing dialogs_;
+    NoFiles dialogs_;
 
     OutboundImportScreen* show(const std::string& body) {
         env_.server.on("GET", "/outbound/import", fixture::Reply::json(body));
-        auto page = new OutboundImportScreen;
-        env_.showPage(page);
-        if (!QTest::qWaitFor([&] { return page->loader().hasPage() && !page->loader().loading(); }, 5000))
-            return nullptr;
-        QTest::qWait(30);  // widgets added to a shown page appear on a later turn
-        return page;
+        return showLoaded(env_, new OutboundImportScreen);
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(env_.start());
-        core::platform::setFileDialogs(&dialogs_);
-    }
+    void initTestCase() { QVERIFY(env_.start(&dialogs_)); }
 
-    void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
-    }
+    void init() { env_.reset(); }
 
     void queue() {
         OutboundImportScreen* page = show(R"({"data":{"canImport":true,"queued":1234,"fetched":7,

@@ -70,8 +70,7 @@ private slots:
     }
     void cleanupTestCase() { core::platform::setImagePicker(nullptr); }
     void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
+        env_.reset();
         picker_.files.clear();
         picker_.failure.clear();
     }

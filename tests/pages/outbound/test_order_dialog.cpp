@@ -56,8 +56,7 @@ private slots:
     void initTestCase() { QVERIFY(env_.start()); }
 
     void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
+        env_.reset();
         env_.server.on("GET", kOrder, orderReply(baseOrder()));
         env_.server.on("POST", kRemark, fixture::Reply::json("{}"));
         env_.server.on("POST", kCancel, fixture::Reply::json("{}"));

@@ -17,12 +17,6 @@ namespace {
 
 const char* kDetail = "/api/outbound/detail";
 
-class NoSave : public core::platform::FileDialogs {
-public:
-    void saveFile(const QString&, const QString&, core::platform::PathFn done) override { done(std::nullopt); }
-    void openFile(const QList<core::platform::FileFilter>&, core::platform::PathFn done) override { done(std::nullopt); }
-};
-
 OrderListParams stageParams(const OutboundDay& day = progressDay()) {
     OrderListParams p;
     p.day = &day;
@@ -57,7 +51,7 @@ fixture::Reply slow(const Json& body, int ms) {
 class OrderListTest : public QObject {
     Q_OBJECT
     Env env_;
-    NoSave noSave_;
+    NoFiles noSave_;
 
     OrderListCard* open(OrderListParams p) {
         auto card = new OrderListCard(std::move(p));
@@ -67,14 +61,12 @@ class OrderListTest : public QObject {
 
 private slots:
     void initTestCase() {
-        QVERIFY(env_.start());
-        core::platform::setFileDialogs(&noSave_);
+        QVERIFY(env_.start(&noSave_));
     }
     void cleanupTestCase() { core::platform::setFileDialogs(nullptr); }
 
     void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
+        env_.reset();
         env_.server.on("GET", kDetail, fixture::Reply::json(R"({"rows":[],"total":0})"));
     }
 

@@ -3,7 +3,6 @@
 // its "Total" row, and the label print addresses.
 #include <QFile>
 
-#include "core/platform/platform.h"
 #include "outbound_testing.h"
 #include "pages/outbound/prepack_page.h"
 
@@ -26,41 +25,23 @@ Json document(const char* patch = "{}") {
     return d;
 }
 
-struct SaveNothing : core::platform::FileDialogs {
-    void saveFile(const QString&, const QString&, core::platform::PathFn done) override { done(std::nullopt); }
-    void openFile(const QList<core::platform::FileFilter>&, core::platform::PathFn done) override {
-        done(std::nullopt);
-    }
-};
-
 }  // namespace
 
 class PrepackTest : public QObject {
     Q_OBJECT
     Env env_;
-    SaveNothing dialogs_;
+    NoFiles dialogs_;
 
     OutboundPrepackScreen* show(const std::string& body) {
         env_.server.on("GET", kPage, fixture::Reply::json(body));
-        auto page = new OutboundPrepackScreen;
-        env_.showPage(page);
-        if (!QTest::qWaitFor([&] { return page->loader().hasPage() && !page->loader().loading(); }, 5000))
-            return nullptr;
-        QTest::qWait(30);  // widgets added to a shown page appear on a later turn
-        return page;
+        return showLoaded(env_, new OutboundPrepackScreen);
     }
     OutboundPrepackScreen* show(const Json& doc) { return show(Json{{"data", doc}}.dump()); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(env_.start());
-        core::platform::setFileDialogs(&dialogs_);
-    }
+    void initTestCase() { QVERIFY(env_.start(&dialogs_)); }
 
-    void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
-    }
+    void init() { env_.reset(); }
 
     void createCard_data() {
         QTest::addColumn<QString>("patch");
