@@ -1,7 +1,6 @@
 // Server files against a real server on 127.0.0.1: the name a download is
 // offered under, what it writes, the messages it leaves, and how thumbnails
 // share, keep and drop their pictures.
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -42,11 +41,7 @@ struct AnsweringDialogs : platform::FileDialogs {
 QByteArray png(int w, int h, QColor c) {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(c);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "PNG");
-    return out;
+    return testenv::encoded(img, "PNG");
 }
 
 fixture::Reply picture(const QByteArray& bytes, int delayMs = 0) {

@@ -1,11 +1,20 @@
 #include "support/testenv.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 #include <QWidget>
 
 namespace testenv {
+
+QByteArray encoded(const QImage& img, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format, quality);
+    return bytes;
+}
 
 void isolate() {
     QStandardPaths::setTestModeEnabled(true);

@@ -15,6 +15,8 @@ QString fixturesDir();
 QString binDir();
 // Where rendered images for review go (build/artifacts); created on demand.
 QString artifactPath(const QString& fileName);
+// `img` as the bytes of an image file in `format` ("PNG", "JPEG"); quality -1 is the writer's default.
+QByteArray encoded(const QImage& img, const char* format, int quality = -1);
 // Lays the widget out at `size`, draws it and saves it under artifacts; returns the picture.
 QImage renderForReview(QWidget* w, const QString& fileName, int width = 1280, int height = 720);
 

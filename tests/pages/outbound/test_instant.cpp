@@ -1,7 +1,6 @@
 // Instant pickups: the DO list of the form, the photo room and names, the
 // form's checks, the multipart upload over HTTP and its outcomes, the page
 // drawn from its document, and the read-only order detail.
-#include <QBuffer>
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QToolButton>
@@ -207,11 +206,7 @@ private slots:
         QVERIFY(cam);
         QImage still(800, 600, QImage::Format_RGB32);
         still.fill(Qt::darkCyan);
-        QByteArray jpeg;
-        QBuffer buf(&jpeg);
-        buf.open(QIODevice::WriteOnly);
-        still.save(&buf, "JPEG");
-        cam->shoot(jpeg, QDateTime::currentDateTimeUtc());
+        cam->shoot(testenv::encoded(still, "JPEG"), QDateTime::currentDateTimeUtc());
         QCoreApplication::processEvents();
         QCOMPARE(env_.nav->top()->content(), form);  // one to take: it closed itself
         QCOMPARE(names(*form), (QStringList{"img2.jpg", "img3.jpg", "img4.jpg", "img5.jpg", "instant_1.jpg"}));

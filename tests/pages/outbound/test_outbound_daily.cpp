@@ -3,7 +3,6 @@
 // lists they open at once, picks surviving a refetch of the same day, the
 // page refetching after the order dialog changed data, and a picture of the
 // demo day for review.
-#include <QBuffer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -389,10 +388,7 @@ private slots:
     void logos() {
         QImage png(8, 8, QImage::Format_ARGB32);
         png.fill(Qt::red);
-        QByteArray bytes;
-        QBuffer buf(&bytes);
-        buf.open(QIODevice::WriteOnly);
-        png.save(&buf, "PNG");
+        const QByteArray bytes = testenv::encoded(png, "PNG");
         fixture::Reply pic;
         pic.body = bytes.toStdString();
         pic.contentType = "image/png";

@@ -3,7 +3,6 @@
 // sampling, quality 85 tables, the centred cut, the burned-in stamp).
 #include <dlfcn.h>
 
-#include <QBuffer>
 #include <QPainter>
 #include <QTest>
 #include <QTimeZone>
@@ -88,14 +87,6 @@ QList<QList<int>> tablesFor(const LibJpeg& lib, int quality) {
     }
     lib.destroyC(&c);
     return out;
-}
-
-QByteArray encode(const QImage& img) {
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "JPEG", 95);
-    return bytes;
 }
 
 // Red bands on the left and right that the centred cut must drop, green between.
@@ -228,7 +219,7 @@ private slots:
         // edges show the middle colour.
         const QSize dec = decodeSize(photo.width(), photo.height());
         const int band = int((photo.width() - photo.height()) / 2 * 0.92);
-        const auto result = watermark(encode(bandedPhoto(photo.width(), photo.height(), band)),
+        const auto result = watermark(testenv::encoded(bandedPhoto(photo.width(), photo.height(), band), "JPEG", 95),
                                       stampLines({"DO-1"}, "0812", QDateTime::currentDateTimeUtc()));
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
 
@@ -272,7 +263,7 @@ private slots:
         const QStringList lines = stampLines({"DO-250307-0001", "DO-250307-0002", "DO-250307-0003", "DO-250307-0004",
                                               "DO-250307-0005"},
                                              "081234567890", QDateTime::fromString("2025-03-07T07:15:42Z", Qt::ISODate));
-        const auto result = watermark(encode(demoPhoto()), lines);
+        const auto result = watermark(testenv::encoded(demoPhoto(), "JPEG", 95), lines);
         QVERIFY2(result.error.isEmpty(), qPrintable(result.error));
         QFile f(testenv::artifactPath("stamped_demo_photo.jpg"));
         QVERIFY(f.open(QIODevice::WriteOnly));
