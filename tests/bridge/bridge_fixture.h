@@ -206,6 +206,13 @@ inline json oneRecorder(json channels = nullptr) {
                            {"channels", channels}}})}};
 }
 
+// Bridge options whose clip exports are written into `clips`.
+inline bridge::BridgeOptions writingInto(Clips& clips) {
+    bridge::BridgeOptions options;
+    options.clipWriters = clips.factory();
+    return options;
+}
+
 struct Rig {
     explicit Rig(bridge::BridgeOptions options = {}) {
         options.shutdownWait = options.shutdownWait.count() ? options.shutdownWait : std::chrono::milliseconds(3000);

@@ -521,9 +521,7 @@ private slots:
 
     void exportWritesTheClipAndStopLeavesOnlyFinishedOnes() {
         Clips clips;
-        bridge::BridgeOptions options;
-        options.clipWriters = clips.factory();
-        Rig rig(options);
+        Rig rig(writingInto(clips));
         const std::int32_t user = rig.login();
         const std::int64_t from = wibNowSeconds() - 3600;
         auto exportArgs = [&](const std::string& path, int seconds) {
@@ -606,9 +604,7 @@ private slots:
 
     void shutdownStopsEverythingAndCleansUp() {
         Clips clips;
-        bridge::BridgeOptions options;
-        options.clipWriters = clips.factory();
-        Rig rig(options);
+        Rig rig(writingInto(clips));
         const std::int32_t user = rig.login();
         const auto live = rig.call("play", args({{"userId", user}, {"channel", 1}, {"stream", 0}})).value().toInt();
         const auto rec = rig.call("playback", args({{"userId", user}, {"channel", 1},
