@@ -32,7 +32,7 @@
 namespace outbound {
 
 using core::Json;
-namespace hc = handover_colors;
+namespace hc = colors;
 
 namespace {
 
@@ -373,7 +373,7 @@ QList<QWidget*> HandoverTicket::doneOrClose(const Json& t) {
     if (status == QLatin1String("cancelled")) {
         auto band = new QWidget;
         band->setAttribute(Qt::WA_StyledBackground);
-        band->setStyleSheet(QStringLiteral("background:%1;").arg(hc::kRedBand.name()));
+        band->setStyleSheet(QStringLiteral("background:%1;").arg(hc::kRedFaint.name()));
         auto b = new QVBoxLayout(band);
         b->setContentsMargins(20, 10, 20, 10);
         b->addWidget(text(QStringLiteral("✕ Cancelled · ") + core::text(t, "cancelledLabel") + QStringLiteral(" · ") +

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "core/json/json.h"
+#include "pages/outbound/outbound_colors.h"
 
 class QLineEdit;
 class QVBoxLayout;
@@ -20,17 +21,8 @@ class SignedPaperForm;
 
 namespace outbound {
 
-namespace handover_colors {
-inline const QColor kGreen{0x16, 0xA3, 0x4A};
-inline const QColor kGreenBg{0xDC, 0xFC, 0xE7};
-inline const QColor kRed{0xDC, 0x26, 0x26};
-inline const QColor kRedBg{0xFE, 0xE2, 0xE2};
-inline const QColor kRedBand{0xFE, 0xF2, 0xF2};
-inline const QColor kBlue{0x25, 0x63, 0xEB};
-inline const QColor kBlueBg{0xDB, 0xEA, 0xFE};
-inline const QColor kGrey700{0x37, 0x41, 0x51};
-inline const QColor kDarkGrey{0x1F, 0x29, 0x37};
-}  // namespace handover_colors
+// The handover screens draw in the outbound palette.
+namespace handover_colors = colors;
 
 // The print ink of handover sheets, kept on this computer: "k", "c" or "m";
 // "k" when nothing usable is stored.

@@ -33,7 +33,7 @@
 namespace outbound {
 
 using core::Json;
-namespace hc = handover_colors;
+namespace hc = colors;
 
 namespace {
 
@@ -234,7 +234,7 @@ QList<QWidget*> OutboundHandoverScreen::summary(const Json& page, const Json& ca
     auto flow = new core::FlowLayout(cards, 12, 12);
     flow->setContentsMargins(0, 8, 0, 8);
     flow->addWidget(makeCard(QStringLiteral("Process"), core::at(card, "total"), QStringLiteral("WH orders, not cancelled"),
-                             hc::kDarkGrey, {}, nullptr, QStringLiteral("all")));
+                             hc::kGrey800, {}, nullptr, QStringLiteral("all")));
     const Json& pending = core::at(card, "pending");
     flow->addWidget(makeCard(QStringLiteral("Created Ticket"), core::at(card, "handed"),
                              core::fmt(pending.is_number() ? pending : Json(0)) + QStringLiteral(" not yet"), hc::kBlue,

@@ -6,15 +6,11 @@
 #include "core/ui/site_pager.h"
 #include "core/ui/site_table.h"
 #include "core/ui/text.h"
+#include "pages/outbound/outbound_colors.h"
 
 namespace outbound {
 
 using core::Json;
-
-namespace {
-const QColor kAmber{0xD9, 0x77, 0x06};
-const QColor kGreen{0x16, 0xA3, 0x4A};
-}  // namespace
 
 OutboundImportScreen::OutboundImportScreen(QWidget* parent)
     : JsonPage(QStringLiteral("outbound_import"), QStringLiteral("/outbound/import"), parent) {}
@@ -28,8 +24,8 @@ QList<QWidget*> OutboundImportScreen::body(const Json& page) {
         const Json& v = core::at(page, key);
         return v.is_number() ? v : Json(0);
     };
-    out << core::countTiles({{QStringLiteral("In queue"), count("queued"), kAmber},
-                             {QStringLiteral("Orders with detail"), count("fetched"), kGreen}},
+    out << core::countTiles({{QStringLiteral("In queue"), count("queued"), colors::kAmber},
+                             {QStringLiteral("Orders with detail"), count("fetched"), colors::kGreen}},
                             2);
     auto note = new core::Text(
         QStringLiteral("A code leaves the queue once the DO Slow job has fetched its detail (or upstream doesn't know it)."));

@@ -23,6 +23,7 @@
 #include "core/ui/headings.h"
 #include "core/ui/text.h"
 #include "pages/outbound/instant_form.h"
+#include "pages/outbound/outbound_colors.h"
 #include "pages/outbound/outbound_order_dialog.h"
 
 namespace outbound {
@@ -31,10 +32,8 @@ using core::Json;
 
 namespace {
 
-const QColor kGreen{0x16, 0xA3, 0x4A};
-const QColor kRed{0xDC, 0x26, 0x26};
-const QColor kAmberBg{0xFE, 0xF3, 0xC7};
-const QColor kAmberFg{0x92, 0x40, 0x0E};
+using colors::kGreen;
+using colors::kRed;
 
 QString joinNonEmpty(const QStringList& parts) {
     QStringList kept;
@@ -80,10 +79,10 @@ QWidget* figureCard(const QString& caption, const Json& value, const QString& li
 }  // namespace
 
 InstantStatusLook instantStatusLook(const QString& key) {
-    if (key == u"pl") return {QColor(0xDC, 0xFC, 0xE7), QColor(0x15, 0x80, 0x3D)};
-    if (key == u"cancel") return {QColor(0xFE, 0xE2, 0xE2), QColor(0xB9, 0x1C, 0x1C)};
-    if (key == u"ob") return {QColor(0xFE, 0xF3, 0xC7), QColor(0x92, 0x40, 0x0E)};
-    return {QColor(0xF3, 0xF4, 0xF6), QColor(0x4B, 0x55, 0x63)};
+    if (key == u"pl") return {colors::kGreenBg, colors::kGreenDark};
+    if (key == u"cancel") return {colors::kRedBg, colors::kRedDark};
+    if (key == u"ob") return {colors::kAmberBg, colors::kAmberDeep};
+    return {colors::kGrey100, colors::kGrey600};
 }
 
 QString instantExportPath(const Json& page) {
@@ -251,7 +250,7 @@ QWidget* OutboundInstantScreen::status(const Json& r) {
     if (!at.isEmpty()) flow->addWidget(grey(at, 11, core::theme::kMuted));
     const Json& ok = core::at(r, "courierOk");
     if (ok.is_boolean() && !ok.get<bool>()) {
-        auto p = core::pill(QStringLiteral("Not instant · ") + core::text(r, "courierType"), {kAmberBg, kAmberFg});
+        auto p = core::pill(QStringLiteral("Not instant · ") + core::text(r, "courierType"), {colors::kAmberBg, colors::kAmberDeep});
         p->setToolTip(Qt::convertFromPlainText(core::text(r, "courier") + QStringLiteral(" is a ") +
                                                core::text(r, "courierType") +
                                                QStringLiteral(" courier, not instant / same day")));

@@ -9,17 +9,13 @@
 #include "core/ui/formats.h"
 #include "core/ui/text.h"
 #include "core/net/net_picture.h"
+#include "pages/outbound/outbound_colors.h"
 
 namespace outbound {
 
-namespace {
-const QColor kTick{0x25, 0x63, 0xEB};
-const QColor kCross{0xEF, 0x44, 0x44};
-}  // namespace
-
 QWidget* tickCell(bool done) {
     auto icon = new core::PageIcon(done ? QStringLiteral("tabler:check") : QStringLiteral("tabler:x"), 14,
-                                   done ? kTick : kCross);
+                                   done ? colors::kBlue : colors::kRedLight);
     icon->setAccessibleName(done ? QStringLiteral("done") : QStringLiteral("not done"));
     return icon;
 }

@@ -18,6 +18,7 @@
 #include "core/ui/formats.h"
 #include "core/ui/site_table.h"
 #include "core/ui/text.h"
+#include "pages/outbound/outbound_colors.h"
 
 namespace outbound {
 
@@ -55,7 +56,7 @@ QWidget* stepLine(const Json& step) {
     const Json& at = core::at(step, "at");
     const bool done = !at.is_null();
     auto mark = new core::Text(done ? QStringLiteral("✔") : QStringLiteral("○"));
-    mark->setColor(done ? QColor(0x16, 0xA3, 0x4A) : core::theme::kMuted);
+    mark->setColor(done ? colors::kGreen : core::theme::kMuted);
     mark->setAccessibleName(done ? QStringLiteral("done") : QStringLiteral("not done"));
     row->addWidget(mark);
     row->addWidget(new core::Text(core::text(step, "label")), 1);
@@ -81,7 +82,7 @@ QWidget* outboundOrderView(const Json& order, const QString& doCode) {
     auto codeText = new core::Text(code, core::theme::mono(17, QFont::Bold), core::theme::kText);
     title->addWidget(codeText);
     if (core::flag(order, "cancelled"))
-        title->addWidget(core::pill(QStringLiteral("Cancelled"), {QColor(0xFE, 0xE2, 0xE2), QColor(0xB9, 0x1C, 0x1C)}));
+        title->addWidget(core::pill(QStringLiteral("Cancelled"), {colors::kCancelledBg, colors::kCancelledFg}));
     title->addStretch(1);
     auto close = new QToolButton;
     close->setText(QStringLiteral("×"));

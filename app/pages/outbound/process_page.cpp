@@ -23,6 +23,7 @@
 #include "core/ui/site_table.h"
 #include "core/ui/text.h"
 #include "pages/outbound/order_list_card.h"
+#include "pages/outbound/outbound_colors.h"
 #include "pages/outbound/outbound_daily.h"
 #include "pages/outbound/pipeline_sections.h"
 
@@ -31,12 +32,6 @@ namespace outbound {
 using core::Json;
 
 namespace {
-
-const QColor kTileSelected{0xF3, 0xF4, 0xF6};
-const QColor kEstimated{0x25, 0x63, 0xEB};
-const QColor kAmber{0xB4, 0x53, 0x09};
-const QColor kGreen{0x16, 0xA3, 0x4A};
-const QColor kCancelRed{0xEF, 0x44, 0x44};
 
 // A white tile that runs its action on a tap; light grey when selected.
 class Tile : public QWidget {
@@ -55,7 +50,7 @@ class Tile : public QWidget {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(core::theme::kLine);
-        p.setBrush(selected_ ? kTileSelected : core::theme::kWhite);
+        p.setBrush(selected_ ? colors::kGrey100 : core::theme::kWhite);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     }
     void mouseReleaseEvent(QMouseEvent* e) override {
@@ -447,11 +442,11 @@ QWidget* OutboundProcessScreen::carry(const Json& c) {
     if (waiting > 0) {
         auto t = new core::Text(QStringLiteral(" · ") + core::fmt(core::at(c, "waiting")) +
                                 QStringLiteral(" not WH yet"));
-        t->setColor(kAmber);
+        t->setColor(colors::kAmberDark);
         box->addWidget(t);
     } else if (core::num(c, "count") > 0) {
         auto t = new core::Text(QStringLiteral(" · all WH"));
-        t->setColor(kGreen);
+        t->setColor(colors::kGreen);
         box->addWidget(t);
     }
     w->setToolTip(
@@ -496,7 +491,7 @@ QWidget* OutboundProcessScreen::productivity(const Json& prod) {
         v->addWidget(new core::PageIcon(stageIcon(QString::fromLatin1(s.icon)), 48, Qt::black));
         auto figure = new core::Text(avg.is_null() ? QStringLiteral("0") : core::text(avg));
         figure->setFontSpec(24, QFont::Bold);
-        figure->setColor(i == 0 ? kCancelRed : core::theme::kText);
+        figure->setColor(i == 0 ? colors::kRedLight : core::theme::kText);
         figure->setElide(true);
         v->addWidget(figure);
         v->addWidget(new core::Text(QString::fromLatin1(s.label)));
@@ -557,7 +552,7 @@ QWidget* OutboundProcessScreen::hours(const Json& prod, const ProductivityStage&
     el->setSpacing(0);
     auto value = [](const Estimate& e, const QString& at) {
         auto t = new core::Text(estimateText(e) + QStringLiteral(" (") + at + QStringLiteral(")"));
-        t->setColor(e.estimated ? kEstimated : core::theme::kText2);
+        t->setColor(e.estimated ? colors::kBlue : core::theme::kText2);
         return t;
     };
     if (e17.estimated || e24.estimated) el->addWidget(new core::Text(QStringLiteral("Est. ")));
