@@ -136,4 +136,12 @@ P* showLoaded(Env& env, P* page) {
     return page;
 }
 
+// Whether the kit button `name` is inert; nothing when it does not show (waits for it a moment).
+inline std::optional<bool> inertOf(const QWidget* root, const QString& name) {
+    if (!QTest::qWaitFor([&] { return findButton(root, name) != nullptr; }, 2000)) return std::nullopt;
+    auto b = qobject_cast<core::KitButton*>(findButton(root, name));
+    if (!b) return std::nullopt;
+    return b->inert();
+}
+
 }  // namespace outbound_testing

@@ -53,14 +53,6 @@ QString estimatesText(QWidget* page) {
     return texts(est).join("");
 }
 
-// Whether the kit button `name` is inert; nothing when it does not show (waits for it a moment).
-std::optional<bool> inertOf(const QWidget* root, const QString& name) {
-    if (!QTest::qWaitFor([&] { return findButton(root, name) != nullptr; }, 2000)) return std::nullopt;
-    auto b = qobject_cast<core::KitButton*>(findButton(root, name));
-    if (!b) return std::nullopt;
-    return b->inert();
-}
-
 }  // namespace
 
 class ProcessPageTest : public QObject {
@@ -69,10 +61,7 @@ class ProcessPageTest : public QObject {
 
   private slots:
     void initTestCase() { QVERIFY(env_.start()); }
-    void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
-    }
+    void init() { env_.reset(); }
 
     void noAccess() {
         env_.server.on(

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include "core/platform/platform.h"
 #include "core/ui/month_chart.h"
 #include "outbound_testing.h"
 #include "pages/outbound/progress_page.h"
@@ -18,17 +17,6 @@ using Pairs = QList<QPair<QString, QString>>;
 namespace {
 
 const char* kPath = "/outbound/progress";
-
-// Answers every save dialog with "cancelled", so downloads never wait on a window.
-class NoSave : public core::platform::FileDialogs {
-  public:
-    void saveFile(const QString&, const QString&, core::platform::PathFn done) override {
-        done({});
-    }
-    void openFile(const QList<core::platform::FileFilter>&, core::platform::PathFn done) override {
-        done({});
-    }
-};
 
 Json monthDoc(const Json& filter, bool filtered) {
     Json doc = Json::parse(R"({"showSummary":true,"canNavDate":true,"canExportSummary":true,
@@ -51,30 +39,16 @@ Pairs pairs(const core::Query& q) {
 
 std::string query(const Env& env) { return env.last("GET", kPath).query; }
 
-// Whether the kit button `name` is inert; nothing when it does not show (waits for it a moment).
-std::optional<bool> inertOf(const QWidget* root, const QString& name) {
-    if (!QTest::qWaitFor([&] { return findButton(root, name) != nullptr; }, 2000)) return std::nullopt;
-    auto b = qobject_cast<core::KitButton*>(findButton(root, name));
-    if (!b) return std::nullopt;
-    return b->inert();
-}
-
 }  // namespace
 
 class ProgressPageTest : public QObject {
     Q_OBJECT
     Env env_;
-    NoSave dialogs_;
+    NoFiles dialogs_;  // downloads never wait on a window
 
   private slots:
-    void initTestCase() {
-        QVERIFY(env_.start());
-        core::platform::setFileDialogs(&dialogs_);
-    }
-    void init() {
-        env_.popToFirst();
-        env_.server.clearLog();
-    }
+    void initTestCase() { QVERIFY(env_.start(&dialogs_)); }
+    void init() { env_.reset(); }
 
     void filterQuery_data() {
         QTest::addColumn<QString>("filter");
