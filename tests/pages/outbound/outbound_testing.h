@@ -98,6 +98,13 @@ T* findButton(const QWidget* root, const QString& name) {
     return nullptr;
 }
 
+// A kit button by its text anywhere under `root`, unless it was hidden itself.
+inline core::KitButton* kitButton(const QWidget* root, const QString& text) {
+    for (auto b : root->findChildren<core::KitButton*>())
+        if (b->text() == text && !b->isHidden()) return b;
+    return nullptr;
+}
+
 // Taps a kit control and lets its queued callback run.
 inline void tap(QAbstractButton* b) {
     QVERIFY(b);

@@ -48,13 +48,6 @@ T* named(const QWidget* root, const QString& name) {
     return nullptr;
 }
 
-// A kit button by its text, wherever the layout placed it.
-inline core::KitButton* kit(const QWidget* root, const QString& text) {
-    for (auto b : root->findChildren<core::KitButton*>())
-        if (b->text() == text && !b->isHidden()) return b;
-    return nullptr;
-}
-
 QStringList column(const core::TableGrid* g, int col) {
     QStringList out;
     for (int r = 0; r < g->rowCount(); ++r) out << g->cellText(r, col);
@@ -109,7 +102,7 @@ private slots:
         QSettings fresh;
         QCOMPARE(fresh.value("handoverInk").toString(), QString("c"));
 
-        tap(kit(d, "Print handover"));
+        tap(kitButton(d, "Print handover"));
         QVERIFY(waitCount(env_, "GET", kPrint, 1));
         QCOMPARE(env_.last("GET", kPrint).query, std::string("ink=c"));
 
@@ -119,7 +112,7 @@ private slots:
         QVERIFY(next && next->ticket());
         QCOMPARE(next->ink(), QString("c"));
         QCOMPARE(named<QComboBox>(next, "Print ink")->currentText(), QString("Cyan (C)"));
-        tap(kit(next, "Print handover"));
+        tap(kitButton(next, "Print handover"));
         QVERIFY(waitCount(env_, "GET", kPrint, 2));
         QCOMPARE(env_.last("GET", kPrint).query, std::string("ink=c"));
     }
@@ -280,7 +273,7 @@ private slots:
         QStringList found;
         if (named<QComboBox>(d, "Print ink")) found << "Print ink";
         for (const char* name : {"Print handover", "Export xlsx", "Cancel ticket"})
-            if (kit(d, name)) found << name;
+            if (kitButton(d, name)) found << name;
         QCOMPARE(found, shown);
     }
 

@@ -51,13 +51,6 @@ struct Dialogs : core::platform::FileDialogs {
     }
 };
 
-// A kit button by its text, wherever the layout placed it.
-inline core::KitButton* kit(const QWidget* root, const QString& text) {
-    for (auto b : root->findChildren<core::KitButton*>())
-        if (b->text() == text && !b->isHidden()) return b;
-    return nullptr;
-}
-
 Json pendingRows(int n) {
     Json rows = Json::array();
     for (int i = 1; i <= n; ++i)
