@@ -61,6 +61,15 @@ class InstantTest : public QObject {
         env_.showPage(form);
         return form;
     }
+    // Fills in the DO and phone, picks `photos` from the gallery and opens the camera page.
+    InstantCamera* openCamera(NewInstant* form, int photos) {
+        form->doField()->setText("do-1");
+        form->phoneField()->setText("0812");
+        picker_.files = files(photos);
+        form->gallery();
+        form->camera();
+        return qobject_cast<InstantCamera*>(env_.nav->top()->content());
+    }
 
 private slots:
     void initTestCase() {
@@ -178,12 +187,7 @@ private slots:
     // On this build the camera page opens on the camera's failure; back leaves the form's photos.
     void cameraPageShowsFailure() {
         auto form = pushForm(5);
-        form->doField()->setText("do-1");
-        form->phoneField()->setText("0812");
-        picker_.files = files(1);
-        form->gallery();
-        form->camera();
-        auto cam = qobject_cast<InstantCamera*>(env_.nav->top()->content());
+        auto cam = openCamera(form, 1);
         QVERIFY(cam);
         QCOMPARE(cam->error(), QString::fromLatin1(core::platform::kNoCamera));
         QVERIFY(findText(cam, QString::fromLatin1(core::platform::kNoCamera)));
@@ -197,12 +201,7 @@ private slots:
     // A full form opens the camera for one photo; the stamped photo replaces the oldest.
     void cameraFillsFullForm() {
         auto form = pushForm(5);
-        form->doField()->setText("do-1");
-        form->phoneField()->setText("0812");
-        picker_.files = files(5);
-        form->gallery();
-        form->camera();
-        auto cam = qobject_cast<InstantCamera*>(env_.nav->top()->content());
+        auto cam = openCamera(form, 5);
         QVERIFY(cam);
         QImage still(800, 600, QImage::Format_RGB32);
         still.fill(Qt::darkCyan);
