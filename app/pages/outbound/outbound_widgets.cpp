@@ -25,6 +25,18 @@ QWidget* line(bool horizontal) {
 }
 }  // namespace
 
+core::Text* secondaryText(const QString& text) {
+    auto t = new core::Text(text);
+    t->setColor(core::theme::kSecondary);
+    return t;
+}
+
+QWidget* gap(int height) {
+    auto w = new QWidget;
+    w->setFixedHeight(height);
+    return w;
+}
+
 QWidget* hDivider() { return line(true); }
 QWidget* vDivider() { return line(false); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Small pieces the outbound views share: thin dividers, the tappable card of
-// the stage, brand and group grids, a filled red button, and the sizing of
-// dialogs to their window.
+// Small pieces the outbound views share: grey text, gaps, thin dividers, the
+// tappable card of the stage, brand and group grids, a filled red button, and
+// the sizing of dialogs to their window.
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -10,8 +10,14 @@
 #include "core/ui/action.h"
 #include "core/ui/card.h"
 #include "core/ui/kit_button.h"
+#include "core/ui/text.h"
 
 namespace outbound {
+
+// Text in the theme's secondary grey, at the font it inherits.
+core::Text* secondaryText(const QString& text);
+// An empty strip `height` pixels high.
+QWidget* gap(int height);
 
 // A 1-pixel line in the theme's line colour.
 QWidget* hDivider();

@@ -6,6 +6,7 @@
 #include "core/page/loader.h"
 #include "pages/outbound/order_list_card.h"
 #include "pages/outbound/outbound_daily.h"
+#include "pages/outbound/outbound_widgets.h"
 #include "pages/outbound/section_header.h"
 
 namespace outbound {
@@ -36,9 +37,7 @@ QList<QWidget*> dailySection(const Json& page, const DailyKeys& keys, const Outb
     params.groups = core::list(page, keys.groups);
     params.canRemark = core::flag(page, keys.canRemark);
     params.canExport = canExport;
-    auto gap = new QWidget;
-    gap->setFixedHeight(16);
-    return {header, OutboundDaily::forDay(slot, std::move(params)), gap};
+    return {header, OutboundDaily::forDay(slot, std::move(params)), gap(16)};
 }
 
 QWidget* monthHeader(const Json& page, const MonthKeys& keys, core::Loader& loader) {

@@ -25,6 +25,7 @@
 #include "pages/outbound/order_list_card.h"
 #include "pages/outbound/outbound_colors.h"
 #include "pages/outbound/outbound_daily.h"
+#include "pages/outbound/outbound_widgets.h"
 #include "pages/outbound/pipeline_sections.h"
 
 namespace outbound {
@@ -62,18 +63,6 @@ class Tile : public QWidget {
     core::Action onTap_;
     bool selected_;
 };
-
-core::Text* greyText(const QString& s) {
-    auto t = new core::Text(s);
-    t->setColor(core::theme::kSecondary);
-    return t;
-}
-
-QWidget* gap(int h) {
-    auto w = new QWidget;
-    w->setFixedHeight(h);
-    return w;
-}
 
 std::optional<int> asOfMinutes(const Json& prod) {
     const Json& v = core::at(prod, "asOfMinutes");
@@ -236,7 +225,7 @@ QList<QWidget*> OutboundProcessScreen::body(const Json& page) {
     const bool showProcess = core::flag(page, "showProcess");
     const bool showSummary = core::flag(page, "showSummary");
     if (!showPrint && !showProd && !showProcess && !showSummary)
-        return {greyText(QStringLiteral(
+        return {secondaryText(QStringLiteral(
             "You don't have access to this page yet. Ask an administrator to enable it."))};
 
     QList<QWidget*> out;
@@ -252,7 +241,7 @@ QList<QWidget*> OutboundProcessScreen::body(const Json& page) {
         options.title = QStringLiteral("Outbound orders (WH)");
         options.warehouse = true;
         if (core::flag(page, "canNavWhDaily")) {
-            out << greyText(QStringLiteral("Click a day to jump Outbound Process Daily to it."));
+            out << secondaryText(QStringLiteral("Click a day to jump Outbound Process Daily to it."));
             const QString month = core::text(page, "warehouseMonthParam");
             QPointer<OutboundProcessScreen> self(this);
             options.onDay = [self, month](const QString& date) {
@@ -369,7 +358,7 @@ QWidget* OutboundProcessScreen::printList() {
     const int pages = int(std::ceil(total / pageSize));
 
     if (!detail_) {
-        box->addWidget(greyText(QStringLiteral("Loading…")));
+        box->addWidget(secondaryText(QStringLiteral("Loading…")));
     } else {
         QList<core::Row> rows;
         for (const Json& r : core::list(detail, "rows")) {

@@ -12,6 +12,7 @@
 #include "core/ui/text.h"
 #include "pages/outbound/order_list_card.h"
 #include "pages/outbound/outbound_daily.h"
+#include "pages/outbound/outbound_widgets.h"
 #include "pages/outbound/pipeline_sections.h"
 
 namespace outbound {
@@ -19,18 +20,6 @@ namespace outbound {
 using core::Json;
 
 namespace {
-
-core::Text* greyText(const QString& s) {
-    auto t = new core::Text(s);
-    t->setColor(core::theme::kSecondary);
-    return t;
-}
-
-QWidget* gap(int h) {
-    auto w = new QWidget;
-    w->setFixedHeight(h);
-    return w;
-}
 
 const DailyKeys kDaily{"Outbound Progress Daily",
                        "/api/outbound/detail/export-full?date=",
@@ -53,7 +42,7 @@ QWidget* filterRow(const QString& label, QWidget* content) {
     auto box = new QHBoxLayout(row);
     box->setContentsMargins(0, 0, 0, 0);
     box->setSpacing(8);
-    auto l = greyText(label);
+    auto l = secondaryText(label);
     l->setFixedWidth(64);
     box->addWidget(l, 0, Qt::AlignTop);
     box->addWidget(content, 1);
@@ -94,7 +83,7 @@ QList<QWidget*> OutboundProgressScreen::body(const Json& page) {
     const bool showProcess = core::flag(page, "showProcess");
     const bool showSummary = core::flag(page, "showSummary");
     if (!showProcess && !showSummary)
-        return {greyText(QStringLiteral(
+        return {secondaryText(QStringLiteral(
             "You don't have access to this page yet. Ask an administrator to enable it."))};
 
     QList<QWidget*> out;
@@ -107,7 +96,7 @@ QList<QWidget*> OutboundProgressScreen::body(const Json& page) {
         if (QWidget* f = filters(page)) out << f;
         core::OutboundChartOptions options;
         if (canNav) {
-            out << greyText(QStringLiteral("Click a day to open it in Outbound Progress Daily."));
+            out << secondaryText(QStringLiteral("Click a day to open it in Outbound Progress Daily."));
             QPointer<OutboundProgressScreen> self(this);
             options.onDay = [self](const QString& date) {
                 if (self) self->openDay(date);
