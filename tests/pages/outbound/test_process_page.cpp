@@ -235,9 +235,8 @@ class ProcessPageTest : public QObject {
     void hourlyChartFindable() {
         env_.server.on("GET", "/outbound/process",
                        fixture::Reply::json(Json{{"data", productivityDoc()}}.dump()));
-        auto page = new OutboundProcessScreen;
-        env_.showPage(page);
-        QTRY_VERIFY(findText(page, "Outbound Process Productivity"));
+        auto page = showLoaded(env_, new OutboundProcessScreen);
+        QVERIFY(page);
         page->tapStage(2);  // WH: 50 at hour 8, 70 at hour 9; grid lines at 20, 40, 60
         auto chart = page->findChild<HourlyChart*>();
         QVERIFY(chart);
