@@ -1,5 +1,6 @@
 // The signed-paper form: choosing a PDF or photos, the 20-picture limit, the
 // camera's failure on this build, and the multipart upload as the server gets it.
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +57,15 @@ private slots:
         QVERIFY(app_.start());
         platform::setImagePicker(&picker_);
         platform::setFileDialogs(&dialogs_);
+    }
+
+    // "&" in a label is shown, not taken as a shortcut marker.
+    void labelShownAsWritten() {
+        SignedPaperForm form("Close the ticket:", "Upload signed paper & Done", "note", "/api/x", {});
+        auto up = form.findChild<QPushButton*>("upload");
+        QVERIFY(up);
+        QVERIFY(QKeySequence::mnemonic(up->text()).isEmpty());
+        QCOMPARE(up->text().replace("&&", "&"), QStringLiteral("Upload signed paper & Done"));
     }
 
     void choosing() {
