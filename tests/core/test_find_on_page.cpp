@@ -5,6 +5,11 @@
 // text that moves.
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -14,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include "core/find/find_on_page.h"
+#include "core/find/native_text.h"
 #include "core/nav/navigator.h"
 #include "core/ui/text.h"
 #include "support/testenv.h"
@@ -86,8 +92,13 @@ class PaintedRows : public QWidget, public FindableText {
     }
 };
 
+FindableText* findable(QWidget* w) {
+    if (auto own = dynamic_cast<FindableText*>(w)) return own;
+    return NativeText::of(w);
+}
+
 QString text(const FindOnPage::Match& m) {
-    auto ft = dynamic_cast<FindableText*>(m.holder.data());
+    FindableText* ft = findable(m.holder.data());
     return ft ? ft->findBlocks().value(m.block) : QString();
 }
 
@@ -283,6 +294,44 @@ class FindOnPageTest : public QObject {
         settle();
         find(QStringLiteral("bravo"));
         QCOMPARE(found(), expected);
+    }
+
+    // Qt's own controls are searched by the text they draw, and their boxes lie on it.
+    void native_controls() {
+        auto row = new QWidget;
+        auto box = new QHBoxLayout(row);
+        auto push = new QPushButton(QStringLiteral("push bravo"));
+        auto check = new QCheckBox(QStringLiteral("check bravo"));
+        auto combo = new QComboBox;
+        combo->addItems({QStringLiteral("combo bravo"), QStringLiteral("other bravo")});
+        auto label = new QLabel(QStringLiteral("label bravo"));
+        auto marked = new QPushButton(QStringLiteral("a && &bravo"));  // drawn "a & bravo"
+        QPixmap dot(16, 16);
+        dot.fill(Qt::black);
+        auto tool = new QToolButton;  // shows its icon only: the text is not drawn
+        tool->setText(QStringLiteral("tool bravo"));
+        tool->setIcon(QIcon(dot));
+        for (QWidget* w : QList<QWidget*>{push, check, combo, label, marked, tool}) box->addWidget(w);
+        page_.column->insertWidget(0, row);
+        settle();
+        find(QStringLiteral("bravo"));
+        QStringList all = found();
+        all.sort();
+        QCOMPARE(all, (QStringList{"Alpha Bravo@6", "BRAVO bravo delta@0", "BRAVO bravo delta@6", "a & bravo@4",
+                                   "check bravo@6", "combo bravo@6", "far bravo@4", "label bravo@6",
+                                   "push bravo@5"}));
+        const QFontMetricsF fm(push->font());
+        for (const auto& m : layer_->matches()) {
+            if (dynamic_cast<Text*>(m.holder.data())) continue;
+            const QList<QRectF> boxes = findable(m.holder)->findRects(m.block, m.start, m.length);
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(QRectF(m.holder->rect()).contains(boxes[0]), qPrintable(text(m)));
+            QVERIFY(qAbs(boxes[0].width() - fm.horizontalAdvance(QStringLiteral("bravo"))) <= 2);
+        }
+        // A push button centres its label: "bravo" ends where the centred text ends.
+        const QRectF pushed = NativeText::of(push)->findRects(0, 5, 5).value(0);
+        const qreal end = push->rect().center().x() + fm.horizontalAdvance(QStringLiteral("push bravo")) / 2;
+        QVERIFY2(qAbs(pushed.right() - end) <= 3, qPrintable(QString::number(pushed.right() - end)));
     }
 
     // A block found twice sorts after a block above it, whatever the widget order.

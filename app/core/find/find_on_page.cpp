@@ -20,6 +20,7 @@
 #include <numeric>
 
 #include "core/find/find_match.h"
+#include "core/find/native_text.h"
 #include "core/nav/navigator.h"
 #include "core/shell/theme.h"
 #include "core/ui/icons.h"
@@ -259,7 +260,9 @@ void FindOnPage::step(int delta) {
 }
 
 FindableText* FindOnPage::findable(QWidget* w) {
-    return w ? dynamic_cast<FindableText*>(w) : nullptr;
+    if (!w) return nullptr;
+    if (auto own = dynamic_cast<FindableText*>(w)) return own;
+    return NativeText::of(w);
 }
 
 QList<QWidget*> FindOnPage::roots() const {

@@ -4,7 +4,8 @@
 // screen (the top page and the dialogs above it) is highlighted, the current
 // one in another colour and scrolled into view. Escape anywhere closes it.
 //
-// It reads text through FindableText (core::Text and custom-painted widgets),
+// It reads text through FindableText (core::Text, custom-painted widgets, and
+// an adapter for Qt's own controls),
 // walking the navigator's routes from the top down to the first page.
 #include <QList>
 #include <QPointer>
@@ -34,7 +35,7 @@ class FindOnPage : public Layer {
     ~FindOnPage() override;
 
     struct Match {
-        QPointer<QWidget> holder;  // the widget that implements FindableText
+        QPointer<QWidget> holder;  // the widget that shows the text
         int block = 0;
         int start = 0;
         int length = 0;

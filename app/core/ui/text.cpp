@@ -71,28 +71,33 @@ void Text::paintEvent(QPaintEvent* e) {
 void Text::resizeEvent(QResizeEvent* e) { QLabel::resizeEvent(e); }
 
 QList<QRectF> Text::findRects(int block, int start, int length) const {
-    QList<QRectF> out;
-    if (block != 0 || length <= 0) return out;
-    const QString s = shown();
+    if (block != 0) return {};
     const QRect cr = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    QTextLayout layout(s, font());
-    QTextOption opt(alignment());
-    opt.setWrapMode(wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    return textRects(shown(), font(), cr, alignment(), wordWrap(), start, length);
+}
+
+QList<QRectF> textRects(const QString& text, const QFont& font, const QRectF& area, Qt::Alignment align,
+                        bool wrap, int start, int length) {
+    QList<QRectF> out;
+    if (length <= 0) return out;
+    QTextLayout layout(text, font);
+    QTextOption opt(align);
+    opt.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(opt);
     layout.beginLayout();
     qreal y = 0;
     while (true) {
         QTextLine line = layout.createLine();
         if (!line.isValid()) break;
-        line.setLineWidth(cr.width());
+        line.setLineWidth(area.width());
         line.setPosition(QPointF(0, y));
         y += line.height();
     }
     layout.endLayout();
     // Vertical alignment as QLabel does it: the block of lines is centred unless told otherwise.
-    qreal top = cr.top();
-    if (alignment() & Qt::AlignVCenter) top += (cr.height() - y) / 2;
-    else if (alignment() & Qt::AlignBottom) top += cr.height() - y;
+    qreal top = area.top();
+    if (align & Qt::AlignVCenter) top += (area.height() - y) / 2;
+    else if (align & Qt::AlignBottom) top += area.height() - y;
     const int end = start + length;
     for (int i = 0; i < layout.lineCount(); ++i) {
         const QTextLine line = layout.lineAt(i);
@@ -100,7 +105,7 @@ QList<QRectF> Text::findRects(int block, int start, int length) const {
         const int a = qMax(start, ls), b = qMin(end, le);
         if (a >= b) continue;
         const qreal x1 = line.cursorToX(a), x2 = line.cursorToX(b);
-        out << QRectF(cr.left() + qMin(x1, x2), top + line.y(), qAbs(x2 - x1), line.height());
+        out << QRectF(area.left() + qMin(x1, x2), top + line.y(), qAbs(x2 - x1), line.height());
     }
     return out;
 }

@@ -51,6 +51,12 @@ private:
     QColor color_;
 };
 
+// Where characters [start, start + length) of `text` lie when it is laid out
+// in `area` with `font` and `align` (wrapping at the area's width when `wrap`),
+// the way a label lays out its text: one rectangle per line touched.
+QList<QRectF> textRects(const QString& text, const QFont& font, const QRectF& area, Qt::Alignment align,
+                        bool wrap, int start, int length);
+
 // Qt reads "&" in a button's text as a shortcut marker and drops it from the
 // label; this doubles every "&" so the label shows as given.
 inline QString buttonText(QString text) { return text.replace(QLatin1Char('&'), QStringLiteral("&&")); }
