@@ -118,6 +118,9 @@ Server::Server() : http_(std::make_unique<httplib::Server>()) {
     http_->Post(".*", reading("POST"));
     http_->Put(".*", reading("PUT"));
     http_->Patch(".*", reading("PATCH"));
+    // Replies go out in several writes; without this each waits out the
+    // client's delayed acknowledgement (about 40 ms a request).
+    http_->set_tcp_nodelay(true);
     http_->set_keep_alive_max_count(1000);
     // Idle keep-alive connections hold a worker; a short wait lets stop() return quickly.
     http_->set_keep_alive_timeout(1);

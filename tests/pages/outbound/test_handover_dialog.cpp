@@ -137,6 +137,7 @@ private slots:
         QVERIFY(!d->addMessage());
 
         const int loads = env_.count("GET", kTicket);
+        serve(ticket(R"({"qtyData":5})"));  // the reload tells itself apart
         d->doField()->setText(" do-9 ");
         d->koliField()->setText(" 3 ");
         pressEnter(d->koliField());
@@ -148,6 +149,7 @@ private slots:
         QCOMPARE(d->koliField()->text(), QString(" 3 "));
         QVERIFY(d->changed());
         QTRY_VERIFY(findText(d, "do-9 added."));
+        QTRY_COMPARE(core::integer(*d->ticket(), "qtyData"), 5);  // the reload is drawn
 
         // The close button reports the change.
         bool reported = false;
