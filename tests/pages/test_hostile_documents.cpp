@@ -1,12 +1,14 @@
 // Every built page and dialog against documents of the wrong shape: each
 // demo document with its keys given other types, emptied, or pushed to
 // extremes. A page must draw something (its content or an error line) and
-// never crash; the painted parts are painted too.
+// never crash; the painted parts are painted too, and everything tappable on
+// a page is tapped once.
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 
 #include "core/page/loader.h"
+#include "core/platform/platform.h"
 #include "core/registry/registry.h"
 #include "core/registry/screens.h"
 #include "outbound/outbound_testing.h"
@@ -92,6 +94,10 @@ std::vector<Variant> variants(const Json& doc, const std::string& root) {
     return out;
 }
 
+struct NoLaunch : core::platform::UrlLauncher {
+    bool launch(const QUrl&) override { return false; }
+};
+
 // Paints `w` into an image so painted widgets run their paint code.
 void paint(QWidget* w) {
     QImage img(w->size().boundedTo(QSize(1400, 4000)), QImage::Format_ARGB32_Premultiplied);
@@ -105,6 +111,39 @@ void paint(QWidget* w) {
 class HostileDocumentsTest : public QObject {
     Q_OBJECT
     Env env_;
+    NoFiles files_;
+    NoLaunch launcher_;
+
+    // Back to `page` after a tap opened something over it (or went elsewhere).
+    void backTo(const QPointer<QWidget>& page) {
+        QCoreApplication::processEvents();
+        while (page && env_.nav->canPop() && env_.nav->top()->content() != page) env_.nav->pop();
+        QCoreApplication::processEvents();
+    }
+
+    // Taps every enabled button and every painted table button on `page` once.
+    void tapAll(QWidget* p) {
+        const QPointer<QWidget> page(p);
+        QList<QPointer<QAbstractButton>> buttons;
+        for (QAbstractButton* b : page->findChildren<QAbstractButton*>()) buttons << b;
+        for (const QPointer<QAbstractButton>& b : buttons) {
+            if (!page) return;
+            if (!b || !shownIn(b, page) || !b->isEnabled()) continue;
+            if (b->accessibleName() == QLatin1String("Log out")) continue;  // ends the run's session
+            b->click();
+            backTo(page);
+        }
+        QList<QPointer<core::TableGrid>> grids;
+        for (core::TableGrid* g : page->findChildren<core::TableGrid*>()) grids << g;
+        for (const QPointer<core::TableGrid>& g : grids)
+            for (int r = 0; g && r < g->rowCount(); ++r)
+                for (int c = 0; g && c < g->columnCount(); ++c)
+                    for (const QRect& at : g->buttonRects(r, c)) {
+                        if (!g || !page) return;
+                        QTest::mouseClick(g, Qt::LeftButton, {}, at.center());
+                        backTo(page);
+                    }
+    }
 
     // Waits until the loader of the top page has applied a reply (or an error).
     bool settled(QWidget* page, quint64 generationBefore = 0) {
@@ -135,7 +174,10 @@ class HostileDocumentsTest : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY(env_.start()); }
+    void initTestCase() {
+        QVERIFY(env_.start(&files_));
+        core::platform::setUrlLauncher(&launcher_);
+    }
 
     void pages_data() {
         QTest::addColumn<QString>("key");
@@ -166,6 +208,31 @@ private slots:
             QVERIFY2(settled(page), v.name.c_str());
             QCoreApplication::processEvents();
             paint(env_.nav);
+        }
+        env_.popToFirst();
+    }
+
+    // The demo documents and a few broken ones, with every button tapped.
+    void taps_data() { pages_data(); }
+    void taps() {
+        QFETCH(QString, key);
+        QFETCH(QString, demo);
+        const Json doc = readDemo(demo);
+        QVERIFY(doc.contains("data"));
+        const QString path = core::pagePath(key);
+        std::vector<Variant> all = variants(doc, "data");
+        std::vector<Variant> some{{"as it is", doc}};
+        for (const Variant& v : all)
+            if (v.name == "every leaf as text" || v.name == "every leaf null" || v.name == "every list of text")
+                some.push_back(v);
+        for (const Variant& v : some) {
+            env_.popToFirst();
+            env_.server.on("GET", path.toStdString(), fixture::Reply::json(v.doc.dump()));
+            QWidget* page = core::screenBuilder(key)();
+            env_.nav->pushPage(page, {path, std::nullopt});
+            QVERIFY2(settled(page), v.name.c_str());
+            QCoreApplication::processEvents();
+            tapAll(page);
         }
         env_.popToFirst();
     }
