@@ -1,9 +1,12 @@
 // The page loader against a real server: joining of identical fetches, the
 // error line, silent 401s, links while loading, the latest fetch winning, and
-// refetching on return only after data changed.
+// refetching on return only after data changed (also for a screen that is no
+// JsonPage).
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/nav/navigator.h"
+#include "core/nav/route_observer.h"
 #include "core/net/api.h"
 #include "core/page/loader.h"
 #include "core/page/loader_body.h"
@@ -169,6 +172,37 @@ private slots:
         loader.didPopNext();  // the reload took the new version
         QTest::qWait(50);
         QCOMPARE(server_.count("GET", "/v"), 1);
+    }
+
+    // A screen that holds a Loader but is no JsonPage still refreshes when a
+    // dialog over it changed data, and only then.
+    void followsItsRoute() {
+        server_.on("GET", "/plain", fixture::Reply::json(R"({"data":{}})"));
+        server_.on("POST", "/api/save", fixture::Reply::json("{}"));
+        Navigator nav([](const QString&) { return Route::page(new QWidget); });
+        nav.addObserver(&routeObserver());
+        nav.resize(400, 300);
+        nav.show();
+        nav.start("/");
+        auto view = new QWidget;
+        auto loader = new Loader(view);
+        nav.pushPage(view, {"/plain", std::nullopt});
+        QVERIFY(settled(loader->fetch("/plain")));
+        QTRY_VERIFY(routeObserver().isSubscribed(loader));
+        server_.clearLog();
+
+        nav.pushDialog(new QWidget);
+        nav.pop();  // nothing changed meanwhile
+        QTest::qWait(50);
+        QCOMPARE(server_.count("GET", "/plain"), 0);
+
+        nav.pushDialog(new QWidget);
+        bool saved = false;
+        apiClient().post("/api/save").then(this, [&](const ApiResult&) { saved = true; });
+        QTRY_VERIFY(saved);
+        nav.pop();
+        QTRY_COMPARE(server_.count("GET", "/plain"), 1);
+        nav.removeObserver(&routeObserver());
     }
 
     // A redraw keeps widgets the builder hands back (typed text survives).

@@ -54,17 +54,7 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent), loader_(new Loader(th
     if (g_startHook) g_startHook();
 }
 
-HomeScreen::~HomeScreen() { routeObserver().unsubscribe(this); }
-
-void HomeScreen::showEvent(QShowEvent* e) {
-    QWidget::showEvent(e);
-    if (!subscribed_) {
-        subscribed_ = true;
-        if (Route* r = Route::of(this)) routeObserver().subscribe(this, r);
-    }
-}
-
-void HomeScreen::didPopNext() { loader_->didPopNext(); }
+HomeScreen::~HomeScreen() = default;
 
 QWidget* HomeScreen::heading(const QString& title, const QString& route, const Json* nav) {
     auto row = new QWidget;

@@ -15,16 +15,12 @@ namespace core {
 class Loader;
 class LoaderBody;
 
-class HomeScreen : public QWidget, public RouteAware {
+class HomeScreen : public QWidget {
     Q_OBJECT
 public:
     explicit HomeScreen(QWidget* parent = nullptr);
     ~HomeScreen() override;
     Loader& loader() { return *loader_; }
-    void didPopNext() override;
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     QList<QWidget*> sections();
@@ -32,7 +28,6 @@ private:
 
     Loader* loader_;
     LoaderBody* body_;
-    bool subscribed_ = false;
 };
 
 // What the home page starts after its first fetch: the once-a-run update check

@@ -44,7 +44,7 @@ JsonPage::JsonPage(QString pageKey, QString path, QWidget* parent)
     box_->addWidget(body_, 1);
 }
 
-JsonPage::~JsonPage() { routeObserver().unsubscribe(this); }
+JsonPage::~JsonPage() = default;
 
 void JsonPage::drawBar() {
     for (const auto& t : std::as_const(tools_))
@@ -73,12 +73,9 @@ void JsonPage::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (!started_) {
         started_ = true;
-        if (Route* r = Route::of(this)) routeObserver().subscribe(this, r);
         loader_->fetch(path_, routeQuery(this));
     }
 }
-
-void JsonPage::didPopNext() { loader_->didPopNext(); }
 
 QWidget* JsonPage::search(const QString& label, std::function<std::optional<Query>(const QString&)> toQuery) {
     if (searchWidget_) return searchWidget_;

@@ -18,7 +18,7 @@ namespace core {
 
 class LoaderBody;
 
-class JsonPage : public QWidget, public RouteAware {
+class JsonPage : public QWidget {
     Q_OBJECT
 public:
     JsonPage(QString pageKey, QString path, QWidget* parent = nullptr);
@@ -39,8 +39,6 @@ public:
 
     // Draw again from the held document (after a change of the page's own state).
     void redraw();
-
-    void didPopNext() override;
 
 protected:
     // The page's components for the document's "data" object.

@@ -1,5 +1,6 @@
 #include "core/page/loader.h"
 
+#include <QEvent>
 #include <QWidget>
 
 #include "core/net/api.h"
@@ -9,9 +10,24 @@ namespace core {
 
 Loader::Loader(QWidget* view) : QObject(view), view_(view), version_(dataVersion().value()) {
     onStale = [this] { return reload(); };
+    if (view) view->installEventFilter(this);
 }
 
-Loader::~Loader() = default;
+Loader::~Loader() { routeObserver().unsubscribe(this); }
+
+bool Loader::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == view_ && (e->type() == QEvent::Show || e->type() == QEvent::ParentChange))
+        didChangeDependencies();
+    return QObject::eventFilter(watched, e);
+}
+
+void Loader::didChangeDependencies() {
+    Route* now = view_ ? Route::of(view_) : nullptr;
+    if (now == route_) return;
+    if (route_ || routeObserver().isSubscribed(this)) routeObserver().unsubscribe(this);
+    route_ = now;
+    if (now) routeObserver().subscribe(this, now);
+}
 
 QString Loader::fetchKey(const QString& path, const std::optional<Query>& query) {
     QString key = path.section(u'#', 0, 0) + u'?';

@@ -11,13 +11,17 @@
 
 #include "core/json/json.h"
 #include "core/json/query.h"
+#include "core/nav/route_observer.h"
 #include "core/task.h"
 
 class QWidget;
 
 namespace core {
 
-class Loader : public QObject {
+// The loader follows its view's route by itself: once the view is shown on a
+// route it hears didPopNext from the route observer, so any screen that holds
+// a Loader refreshes when data changed while it was covered.
+class Loader : public QObject, public RouteAware {
     Q_OBJECT
 public:
     // `view` bounds the loader's life: results that arrive after it is gone are dropped.
@@ -47,7 +51,10 @@ public:
     quint64 generation() const { return generation_; }
 
     // The page came back on top: reload (or the replacement) when data moved meanwhile.
-    void didPopNext();
+    void didPopNext() override;
+    // Keeps the route subscription on the view's current route (run when the
+    // view is shown or moved to another parent).
+    void didChangeDependencies();
     // Replaces the default reload on coming back into view after a change.
     std::function<Task()> onStale;
 
@@ -58,10 +65,14 @@ signals:
     // Anything the view draws from changed: redraw.
     void changed();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     Task start(const QString& path, const std::optional<Query>& query, const QString& key);
 
     QPointer<QWidget> view_;
+    QPointer<Route> route_;
     Json data_;
     std::optional<QString> error_;
     int running_ = 0;
