@@ -90,6 +90,19 @@ private slots:
         QCOMPARE(core::dataVersion().value(), before + raise);
     }
 
+    // A DELETE may name what it removes in a JSON body; it counts as a change.
+    void deleteWithBody() {
+        server_.on("DELETE", "/api/finance/payment/item", fixture::Reply::json("{}"));
+        const qint64 before = core::dataVersion().value();
+        const Json body = Json::parse(R"({"month":"2025-03","employeeId":7,"kind":"bonus","itemId":"a1"})");
+        const ApiResult r = wait(apiClient().delJson("/api/finance/payment/item", body), this);
+        QVERIFY(r.ok);
+        const fixture::Request sent = server_.requests("DELETE", "/api/finance/payment/item").back();
+        QCOMPARE(sent.header("Content-Type"), std::string("application/json"));
+        QVERIFY(Json::parse(sent.body) == body);
+        QCOMPARE(core::dataVersion().value(), before + 1);
+    }
+
     void downloadLeavesVersion() {
         server_.on("GET", "/files/a.pdf", fixture::Reply{200, "%PDF-1.4", "application/pdf", {}});
         QTemporaryDir dir;

@@ -111,6 +111,10 @@ ApiCall ApiClient::del(const QString& path, const Query& query, const RequestOpt
     return send("DELETE", path, query, {}, {}, opt);
 }
 
+ApiCall ApiClient::delJson(const QString& path, const Json& body, const RequestOptions& opt) {
+    return send("DELETE", path, {}, toBytes(body), "application/json", opt);
+}
+
 ApiCall ApiClient::postForm(const QString& path, const Query& fields, const RequestOptions& opt) {
     return send("POST", path, {}, encodeQuery(fields).toLatin1(), "application/x-www-form-urlencoded", opt);
 }

@@ -106,6 +106,8 @@ public:
     ApiCall put(const QString& path, const Json& body = Json::object(), const RequestOptions& opt = {});
     ApiCall patch(const QString& path, const Json& body = Json::object(), const RequestOptions& opt = {});
     ApiCall del(const QString& path, const Query& query = {}, const RequestOptions& opt = {});
+    // A DELETE that names what it removes in a JSON body.
+    ApiCall delJson(const QString& path, const Json& body, const RequestOptions& opt = {});
     ApiCall postForm(const QString& path, const Query& fields, const RequestOptions& opt = {});
     ApiCall postMultipart(const QString& path, const Multipart& form, const RequestOptions& opt = {});
     // GET whose body goes to `filePath` as it arrives; progress through ApiCall::onProgress.
