@@ -207,6 +207,27 @@ private slots:
         QVERIFY(!other.wideForm());
         QCOMPARE(other.findChildren<QToolButton*>().size(), 2);
     }
+
+    // The dark bar's menu button under the pointer: a faint disc on the dark
+    // bar, never a light panel that would hide its white icon.
+    void barButtonHover() {
+        shellWide().set(false);
+        PageBar bar("outbound");
+        bar.resize(600, 56);
+        bar.show();
+        QToolButton* menu = nullptr;
+        for (QToolButton* b : bar.findChildren<QToolButton*>())
+            if (b->accessibleName() == "Menu") menu = b;
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->isVisible() && menu->width() == 48);
+        menu->setAttribute(Qt::WA_UnderMouse, true);
+        const QImage img = bar.grab().toImage();
+        // Inside the disc, below the icon.
+        const QPoint at = menu->mapTo(&bar, QPoint(menu->width() / 2, menu->height() - 10));
+        const QColor c = img.pixelColor(at * img.devicePixelRatio());
+        QVERIFY2(c.lightness() < 90, qPrintable(c.name()));
+        QVERIFY2(c.lightness() > QColor(theme::kDark).lightness(), qPrintable(c.name()));
+    }
 };
 
 QTEST_MAIN(ShellTest)

@@ -39,12 +39,7 @@ HomeScreen::HomeScreen(QWidget* parent) : QWidget(parent), loader_(new Loader(th
     auto col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
     col->setSpacing(0);
-    auto out = new QToolButton;
-    out->setIcon(core::icon(QStringLiteral("logout"), Qt::white, 22));
-    out->setIconSize(QSize(22, 22));
-    out->setAutoRaise(true);
-    out->setToolTip(QStringLiteral("Log out"));
-    out->setAccessibleName(QStringLiteral("Log out"));
+    auto out = barButton(QStringLiteral("logout"), Qt::white, 22, 40, QStringLiteral("Log out"));
     connect(out, &QToolButton::clicked, this, [] { logout(); });
     col->addWidget(pageBar(QStringLiteral("home"), {out}, false));
     body_ = new LoaderBody(loader_, [this] { return loader_->reload(); }, [this] { return sections(); });

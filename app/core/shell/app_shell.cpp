@@ -13,7 +13,7 @@
 #include "core/session/session.h"
 #include "core/shell/sidebar.h"
 #include "core/shell/theme.h"
-#include "core/ui/icons.h"
+#include "core/ui/buttons.h"
 #include "core/ui/text.h"
 
 namespace core {
@@ -85,17 +85,6 @@ private:
     std::function<void()> tap_;
 };
 
-QToolButton* barButton(const QString& icon, int size, const QString& label) {
-    auto b = new QToolButton;
-    b->setIcon(core::icon(icon, QColor(0xD1, 0xD5, 0xDB), size));
-    b->setIconSize(QSize(size, size));
-    b->setFixedSize(40, 40);
-    b->setAutoRaise(true);
-    b->setToolTip(label);
-    b->setAccessibleName(label);
-    return b;
-}
-
 QString userName() {
     const Json& user = at(me(), "user");
     const Json& nick = at(user, "nickName");
@@ -147,7 +136,7 @@ QWidget* topBar(std::function<void()> toggle) {
     auto row = new QHBoxLayout(inner);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
-    auto menu = barButton(QStringLiteral("menu-2"), 24, QStringLiteral("Toggle menu"));
+    auto menu = barButton(QStringLiteral("menu-2"), QColor(0xD1, 0xD5, 0xDB), 24, 40, QStringLiteral("Toggle menu"));
     QObject::connect(menu, &QToolButton::clicked, bar, toggle);
     row->addWidget(menu);
     row->addWidget(new ClickableLogo(QStringLiteral("logo/logo_text"), 48, [] {
@@ -156,7 +145,7 @@ QWidget* topBar(std::function<void()> toggle) {
     row->addStretch(1);
     const QString name = userName();
     if (!name.isEmpty()) row->addWidget(userPill(name));
-    auto out = barButton(QStringLiteral("logout"), 20, QStringLiteral("Log out"));
+    auto out = barButton(QStringLiteral("logout"), QColor(0xD1, 0xD5, 0xDB), 20, 40, QStringLiteral("Log out"));
     QObject::connect(out, &QToolButton::clicked, bar, [] { logout(); });
     row->addWidget(out);
     auto edge = new EdgeStrip(bar);

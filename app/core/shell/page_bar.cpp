@@ -10,7 +10,7 @@
 #include "core/shell/app_shell.h"
 #include "core/shell/page_icon.h"
 #include "core/shell/theme.h"
-#include "core/ui/icons.h"
+#include "core/ui/buttons.h"
 #include "core/ui/text.h"
 
 namespace core {
@@ -107,13 +107,7 @@ void PageBar::rebuild() {
     row->setContentsMargins(4, 0, 8, 0);
     row->setSpacing(0);
     if (key_ != u"home") {
-        auto menu = new QToolButton;
-        menu->setIcon(core::icon(QStringLiteral("menu-2"), Qt::white, 24));
-        menu->setIconSize(QSize(24, 24));
-        menu->setFixedSize(48, 48);
-        menu->setAutoRaise(true);
-        menu->setToolTip(QStringLiteral("Menu"));
-        menu->setAccessibleName(QStringLiteral("Menu"));
+        auto menu = barButton(QStringLiteral("menu-2"), Qt::white, 24, 48, QStringLiteral("Menu"));
         connect(menu, &QToolButton::clicked, this, [this] { openSidebar(this); });
         row->addWidget(menu);
     }

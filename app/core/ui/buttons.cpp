@@ -1,6 +1,9 @@
 #include "core/ui/buttons.h"
 
+#include <QToolButton>
+
 #include "core/shell/theme.h"
+#include "core/ui/icons.h"
 
 namespace core {
 
@@ -85,6 +88,22 @@ KitButton* blueButton(const QString& text, const QString& icon, Action onTap, bo
 
 KitButton* arrowButton(const QString& icon, Action onTap, const QString& label) {
     return named(new KitButton(QString(), arrowLook(icon), std::move(onTap)), label, false);
+}
+
+QToolButton* barButton(const QString& icon, const QColor& color, int iconSize, int boxSize,
+                       const QString& label) {
+    auto b = new QToolButton;
+    b->setIcon(core::icon(icon, color, iconSize));
+    b->setIconSize(QSize(iconSize, iconSize));
+    b->setFixedSize(boxSize, boxSize);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setToolTip(label);
+    b->setAccessibleName(label);
+    b->setStyleSheet(QStringLiteral("QToolButton { border: none; border-radius: %1px; background: transparent; }"
+                                    "QToolButton:hover { background: rgba(255,255,255,31); }"
+                                    "QToolButton:pressed { background: rgba(255,255,255,56); }")
+                         .arg(boxSize / 2));
+    return b;
 }
 
 KitButton* iconButton(const QString& icon, Action onTap, const QString& tooltip) {

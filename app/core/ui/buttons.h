@@ -7,6 +7,8 @@
 #include "core/ui/action.h"
 #include "core/ui/kit_button.h"
 
+class QToolButton;
+
 namespace core {
 
 // Small white outlined button, 12-pixel text; red text and a pale red outline
@@ -21,6 +23,11 @@ KitButton* blueButton(const QString& text, const QString& icon, Action onTap,
 KitButton* arrowButton(const QString& icon, Action onTap, const QString& label);
 // A round icon button with a tooltip (row tools, the chevrons of a pager row).
 KitButton* iconButton(const QString& icon, Action onTap, const QString& tooltip);
+
+// An icon button for the dark bars: transparent, a faint light disc under
+// the pointer and while pressed (never the light panel of a plain tool button,
+// which would hide a white icon). `label` is its tooltip and accessible name.
+QToolButton* barButton(const QString& icon, const QColor& color, int iconSize, int boxSize, const QString& label);
 
 ButtonSpec smallSpec(const QString& text, Action onTap, bool danger = false);
 ButtonSpec blueSpec(const QString& text, const QString& icon, Action onTap, bool secondary = false);
