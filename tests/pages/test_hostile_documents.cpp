@@ -129,7 +129,10 @@ class HostileDocumentsTest : public QObject {
         for (const QPointer<QAbstractButton>& b : buttons) {
             if (!page) return;
             if (!b || !shownIn(b, page) || !b->isEnabled()) continue;
-            if (b->accessibleName() == QLatin1String("Log out")) continue;  // ends the run's session
+            // Logging out ends the run's session; closing a dialog ends its taps.
+            if (b->accessibleName() == QLatin1String("Log out") || b->accessibleName() == QLatin1String("Close") ||
+                b->toolTip() == QLatin1String("Close"))
+                continue;
             b->click();
             backTo(page);
         }
@@ -169,6 +172,7 @@ class HostileDocumentsTest : public QObject {
             QWidget* top = env_.nav->top()->content();
             QVERIFY2(top, v.name.c_str());
             paint(top);
+            tapAll(top);
         }
         env_.popToFirst();
     }
@@ -261,6 +265,7 @@ private slots:
             env_.nav->pushDialog(new outbound::PrepackDialog("311", v.doc, true));
             QCoreApplication::processEvents();
             paint(env_.nav->top()->content());
+            tapAll(env_.nav->top()->content());
             env_.popToFirst();
         }
     }
