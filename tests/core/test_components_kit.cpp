@@ -1,6 +1,8 @@
 // The small components of the site kit: buttons, pills, chips, stat cards,
 // the month switcher, the pager bar, the search fields and the filter rule,
 // headings, cards and icons. A gallery of them is rendered for review.
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -53,6 +55,18 @@ class ComponentsKitTest : public QObject {
     Q_OBJECT
   private slots:
     void initTestCase() { testenv::loadLook(); }
+
+    // Figures in columns and counters line up: the bundled face's digits all
+    // have one width (Qt 6.4 cannot ask for tabular figures by feature).
+    void tabularFigures() {
+        for (QFont::Weight w : {QFont::Normal, QFont::Medium, QFont::DemiBold, QFont::Bold}) {
+            const QFont f = theme::font(22, w);
+            QVERIFY2(QFontInfo(f).family().contains(QLatin1String("Plex")), qPrintable(QFontInfo(f).family()));
+            const QFontMetricsF fm(f);
+            const qreal zero = fm.horizontalAdvance(QLatin1Char('0'));
+            for (char c = '1'; c <= '9'; ++c) QCOMPARE(fm.horizontalAdvance(QLatin1Char(c)), zero);
+        }
+    }
 
     // A tap reaches the callback once; without one the button is inert.
     void buttonTaps_data() {
