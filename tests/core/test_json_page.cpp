@@ -14,6 +14,7 @@
 #include "core/ui/text.h"
 #include "support/app_server.h"
 #include "support/testenv.h"
+#include "support/widgets.h"
 
 using namespace core;
 
@@ -27,6 +28,26 @@ public:
                 new Text(str(page, "title")), pages(at(page, "pager"))};
     }
 };
+
+// A page with a tool from its document: outside the shell the tools stand at
+// the top of the body.
+class ToolPage : public JsonPage {
+public:
+    ToolPage() : JsonPage("occupancy_wh_stock", "/inventory/stock") {}
+    QList<QWidget*> tools(const Json& page) override {
+        auto b = new QToolButton;
+        b->setText(QString::fromStdString("Export " + str(page, "title").toStdString()));
+        return {b};
+    }
+    QList<QWidget*> body(const Json& page) override { return {new Text(str(page, "title"))}; }
+};
+
+QStringList shownTools(QWidget* page) {
+    QStringList out;
+    for (QToolButton* b : page->findChildren<QToolButton*>())
+        if (b->text().startsWith("Export") && testenv::shownIn(b, page)) out << b->text();
+    return out;
+}
 
 QString pagerText(QWidget* page) {
     for (Text* t : page->findChildren<Text*>())
@@ -95,6 +116,19 @@ private slots:
         nav_->pushPage(page, {"/inventory/stock", std::nullopt});
         QTRY_VERIFY(!page->loader().loading() && page->loader().hasData());
         QCOMPARE(pagerText(page), QString());
+    }
+
+    // Outside the shell each reply's tools show above the body, the old ones gone.
+    void toolsFollowEachReply() {
+        server_.on("GET", "/inventory/stock", fixture::Reply::json(R"({"data":{"title":"one"}})"));
+        auto page = new ToolPage;
+        nav_->pushPage(page, {"/inventory/stock", std::nullopt});
+        QTRY_VERIFY(page->loader().hasData() && !page->loader().loading());
+        QCOMPARE(shownTools(page), QStringList{"Export one"});
+        server_.on("GET", "/inventory/stock", fixture::Reply::json(R"({"data":{"title":"two"}})"));
+        const Task again = page->loader().reload();
+        QTRY_VERIFY(again.isDone());
+        QTRY_COMPARE(shownTools(page), QStringList{"Export two"});
     }
 
     // Enter fetches with the trimmed text; the field keeps what was typed across the redraw.

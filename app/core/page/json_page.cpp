@@ -18,6 +18,15 @@ JsonPage::JsonPage(QString pageKey, QString path, QWidget* parent)
     box_ = new QVBoxLayout(this);
     box_->setContentsMargins(0, 0, 0, 0);
     box_->setSpacing(0);
+    // Tools come from the document, so the bar follows each new reply; the
+    // shell's form decides where they stand. Connected before the body, so a
+    // new reply's tools exist when the body draws them (outside the shell).
+    connect(loader_, &Loader::changed, this, [this] {
+        if (drawnGeneration_ != loader_->generation()) {
+            drawnGeneration_ = loader_->generation();
+            drawBar();
+        }
+    });
     body_ = new LoaderBody(loader_, [this] { return loader_->reload(); }, [this] {
         QList<QWidget*> out = phoneTools(this, tools_.isEmpty() ? QList<QWidget*>{} : [this] {
             QList<QWidget*> live;
@@ -28,14 +37,6 @@ JsonPage::JsonPage(QString pageKey, QString path, QWidget* parent)
         if (loader_->hasPage()) out += body(loader_->page());
         return out;
     });
-    // Tools come from the document, so the bar follows each new reply; the
-    // shell's form decides where they stand.
-    connect(loader_, &Loader::changed, this, [this] {
-        if (drawnGeneration_ != loader_->generation()) {
-            drawnGeneration_ = loader_->generation();
-            drawBar();
-        }
-    });
     shellWide().listen(this, [this] {
         drawBar();
         body_->rebuild();
@@ -44,7 +45,11 @@ JsonPage::JsonPage(QString pageKey, QString path, QWidget* parent)
     box_->addWidget(body_, 1);
 }
 
-JsonPage::~JsonPage() = default;
+JsonPage::~JsonPage() {
+    // Tools that no bar or body took are ours to free.
+    for (const auto& t : std::as_const(tools_))
+        if (t && !t->parent()) delete t;
+}
 
 void JsonPage::drawBar() {
     for (const auto& t : std::as_const(tools_))
