@@ -61,7 +61,7 @@ void JsonPage::drawBar() {
     for (const auto& t : std::as_const(tools_)) live << t.data();
     QWidget* bar = sitePageBar(this, page_, live, info());
     if (bar_) {
-        box_->replaceWidget(bar_, bar);
+        delete box_->replaceWidget(bar_, bar);
         bar_->deleteLater();
     } else {
         box_->insertWidget(0, bar);

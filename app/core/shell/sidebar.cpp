@@ -108,12 +108,13 @@ QWidget* logoBlock(int blockHeight, int logoHeight) {
     box->addWidget(logo, 0, Qt::AlignCenter);
     logo->installEventFilter(block);
     struct Tap : QObject {
+        using QObject::QObject;
         bool eventFilter(QObject*, QEvent* e) override {
             if (e->type() == QEvent::MouseButtonRelease) go(QStringLiteral("/"));
             return false;
         }
     };
-    logo->installEventFilter(new Tap);
+    logo->installEventFilter(new Tap(logo));
     return block;
 }
 
@@ -237,13 +238,13 @@ void Sidebar::rebuild() {
             lines->setGeometry(0, 0, 40, 400);
             struct Fit : QObject {
                 QWidget* lines;
-                explicit Fit(QWidget* l) : lines(l) {}
+                Fit(QWidget* l, QObject* owner) : QObject(owner), lines(l) {}
                 bool eventFilter(QObject* o, QEvent* e) override {
                     if (e->type() == QEvent::Resize) lines->setGeometry(0, 0, 40, static_cast<QWidget*>(o)->height());
                     return false;
                 }
             };
-            holder->installEventFilter(new Fit(lines));
+            holder->installEventFilter(new Fit(lines, holder));
             lines->lower();
             rows_->addWidget(holder);
         }
@@ -338,13 +339,13 @@ SidebarDrawer::SidebarDrawer(QWidget* parent) : QWidget(parent) {
         // Expandable: collapsed when the drawer opens.
         struct Toggle : QObject {
             QWidget* children;
-            explicit Toggle(QWidget* c) : children(c) {}
+            Toggle(QWidget* c, QObject* owner) : QObject(owner), children(c) {}
             bool eventFilter(QObject*, QEvent* e) override {
                 if (e->type() == QEvent::MouseButtonRelease) children->setVisible(!children->isVisible());
                 return false;
             }
         };
-        header->installEventFilter(new Toggle(children));
+        header->installEventFilter(new Toggle(children, header));
         col->addWidget(header);
         col->addWidget(children);
     }

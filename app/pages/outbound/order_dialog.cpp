@@ -529,7 +529,7 @@ void OrderModal::redraw() {
     }
     auto old = message_;
     message_ = msg ? msg : new QWidget;
-    bodySlot_->replaceWidget(old, message_);
+    delete bodySlot_->replaceWidget(old, message_);
     old->hide();
     old->deleteLater();
     message_->setVisible(msg != nullptr);
