@@ -148,6 +148,11 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(server_.count("GET", "/api/me"), 1);
         QVERIFY(!loggedIn());
+        // The header shows the logo picture, 80 pixels high.
+        bool logo = false;
+        for (QLabel* l : login->findChildren<QLabel*>())
+            if (!l->pixmap().isNull() && l->pixmap().deviceIndependentSize().height() == 80) logo = true;
+        QVERIFY(logo);
     }
 
     // The server answers 200 without a user: that is no login, and asking

@@ -89,9 +89,10 @@ LoginScreen::LoginScreen(QWidget* parent) : QWidget(parent) {
     auto logo = new QLabel(header);
     logo->setAlignment(Qt::AlignCenter);
     logo->setFixedHeight(80);
-    const QPixmap pm(assetsDir() + QStringLiteral("/logos/logo_text.png"));
-    if (!pm.isNull()) {
-        logo->setPixmap(pm.scaledToHeight(80, Qt::SmoothTransformation));
+    // The project's logo file, as the shell's bar draws it; the name in text while it is missing.
+    const QIcon art = pageIcon(QStringLiteral("logo/logo_text"), Qt::white, 80);
+    if (!art.isNull()) {
+        logo->setPixmap(art.pixmap(art.actualSize(QSize(480, 80))));
     } else {
         logo->setTextFormat(Qt::PlainText);
         logo->setText(QStringLiteral("Quorvelle WMS"));
