@@ -71,8 +71,8 @@ void InstantCamera::setError(const QString& text) {
 
 void InstantCamera::rebuild() {
     title_->setText(QStringLiteral("Photos %1 / %2").arg(photos_.size()).arg(count_));
-    // With an error the shutter is gone and so is "Done".
-    doneButton_->setVisible(!photos_.isEmpty() && error_.isEmpty());
+    // An error takes the shutter away; the photos taken so far stay and "Done" still returns them.
+    doneButton_->setVisible(!photos_.isEmpty());
     if (!error_.isEmpty()) {
         body_->setText(error_);
         body_->setColor(Qt::white);

@@ -198,6 +198,23 @@ private slots:
         QCOMPARE(names(*form), QStringList{"img1.jpg"});
     }
 
+    // A photo that fails keeps the ones taken before, and "Done" still returns them.
+    void failedShotKeepsPhotos() {
+        auto form = pushForm(5);
+        auto cam = openCamera(form, 1);
+        QVERIFY(cam);
+        QImage still(800, 600, QImage::Format_RGB32);
+        still.fill(Qt::darkCyan);
+        cam->shoot(testenv::encoded(still, "JPEG"), QDateTime::currentDateTimeUtc());
+        cam->shoot("not a picture", QDateTime::currentDateTimeUtc());
+        QVERIFY(cam->error().startsWith("Taking the photo failed: "));
+        QAbstractButton* done = findButton<QAbstractButton>(cam, "Done");
+        QVERIFY(done);
+        tap(done);
+        QTRY_COMPARE(env_.nav->top()->content(), static_cast<QWidget*>(form));
+        QCOMPARE(names(*form), (QStringList{"img1.jpg", "instant_1.jpg"}));
+    }
+
     // A full form opens the camera for one photo; the stamped photo replaces the oldest.
     void cameraFillsFullForm() {
         auto form = pushForm(5);
