@@ -160,14 +160,9 @@ QImage builtInLogo() {
 }
 
 QImage loadLogo() {
-    const QString dir = core::assetsDir();
-    for (const QString& name : {QStringLiteral("/logo/logo_512.png"), QStringLiteral("/logos/logo_512.png")}) {
-        QImage img(dir + name);
-        if (!img.isNull()) return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
-    const QString svgFile = dir + QStringLiteral("/logos/logo_512.svg");
+    const QString svgFile = core::iconPath(QStringLiteral("logo/logo_512"));
     QSvgRenderer svg;
-    if (QFile::exists(svgFile) && svg.load(svgFile)) {
+    if (!svgFile.isEmpty() && svg.load(svgFile)) {
         QSizeF s = svg.defaultSize();
         if (s.isEmpty()) s = QSizeF(512, 512);
         QImage img(QSize(512, int(std::lround(512 * s.height() / s.width()))), QImage::Format_ARGB32_Premultiplied);
