@@ -148,13 +148,27 @@ class HostileDocumentsTest : public QObject {
                     }
     }
 
-    // Waits until the loader of the top page has applied a reply (or an error).
-    bool settled(QWidget* page, quint64 generationBefore = 0) {
+    // Serves `doc` at the page's path, opens the page of `key` and waits until
+    // its loader has applied the reply (or an error); null when it never did.
+    QWidget* openVariant(const QString& key, const Json& doc) {
+        env_.reset();
+        const QString path = core::pagePath(key);
+        env_.server.on("GET", path.toStdString(), fixture::Reply::json(doc.dump()));
+        QWidget* page = core::screenBuilder(key)();
+        env_.nav->pushPage(page, {path, std::nullopt});
         auto loader = page->findChild<core::Loader*>();
-        if (!loader) return false;
-        return QTest::qWaitFor(
-            [&] { return !loader->loading() && (loader->generation() > generationBefore || loader->error()); },
-            5000);
+        if (!loader ||
+            !QTest::qWaitFor([&] { return !loader->loading() && (loader->generation() > 0 || loader->error()); },
+                             5000))
+            return nullptr;
+        QCoreApplication::processEvents();
+        return page;
+    }
+
+    static bool stillLoading(const QWidget* view) {
+        for (const QString& t : texts(view))
+            if (t.contains(QStringLiteral("oading…"))) return true;
+        return false;
     }
 
     // Opens a dialog with `open` against each variant of `demo` served at `path`.
@@ -162,15 +176,19 @@ class HostileDocumentsTest : public QObject {
         const Json doc = readDemo(demo);
         QVERIFY2(!doc.is_discarded() && !doc.is_null(), qPrintable(demo));
         for (const Variant& v : variants(doc, "")) {
-            env_.popToFirst();
-            env_.server.clearLog();
+            env_.reset();
             env_.server.on("GET", path, fixture::Reply::json(v.doc.dump()));
             QWidget* host = env_.nav->top()->content();
             open(host);
             QVERIFY2(waitCount(env_, "GET", path, 1), v.name.c_str());
-            QTest::qWait(20);  // the reply lands and the dialog redraws
+            // Some dialogs open before their fetch, one after it; a reply it cannot show is a message.
+            QTest::qWaitFor([&] { return env_.nav->top()->content() != host; }, 1000);
             QWidget* top = env_.nav->top()->content();
-            QVERIFY2(top, v.name.c_str());
+            if (top == host) {
+                QVERIFY2(!env_.messages->current().isEmpty(), v.name.c_str());
+                continue;
+            }
+            QVERIFY2(QTest::qWaitFor([&] { return !stillLoading(top); }, 5000), v.name.c_str());
             paint(top);
             tapAll(top);
         }
@@ -202,15 +220,11 @@ private slots:
         QVERIFY(!key.isEmpty());
         const Json doc = readDemo(demo);
         QVERIFY2(!doc.is_discarded() && doc.contains("data"), qPrintable(demo));
-        const QString path = core::pagePath(key);
-        const std::string route = path.toStdString();
         for (const Variant& v : variants(doc, "data")) {
-            env_.popToFirst();
-            env_.server.on("GET", route, fixture::Reply::json(v.doc.dump()));
-            QWidget* page = core::screenBuilder(key)();
-            env_.nav->pushPage(page, {path, std::nullopt});
-            QVERIFY2(settled(page), v.name.c_str());
-            QCoreApplication::processEvents();
+            QWidget* page = openVariant(key, v.doc);
+            QVERIFY2(page, v.name.c_str());
+            // Something is drawn: the content or the error line.
+            QVERIFY2(page->findChild<core::Loader*>()->error() || !texts(page).isEmpty(), v.name.c_str());
             paint(env_.nav);
         }
         env_.popToFirst();
@@ -223,19 +237,15 @@ private slots:
         QFETCH(QString, demo);
         const Json doc = readDemo(demo);
         QVERIFY(doc.contains("data"));
-        const QString path = core::pagePath(key);
-        std::vector<Variant> all = variants(doc, "data");
         std::vector<Variant> some{{"as it is", doc}};
-        for (const Variant& v : all)
+        for (const Variant& v : variants(doc, "data"))
             if (v.name == "every leaf as text" || v.name == "every leaf null" || v.name == "every list of text")
                 some.push_back(v);
+        QCOMPARE(some.size(), std::size_t(4));
         for (const Variant& v : some) {
-            env_.popToFirst();
-            env_.server.on("GET", path.toStdString(), fixture::Reply::json(v.doc.dump()));
-            QWidget* page = core::screenBuilder(key)();
-            env_.nav->pushPage(page, {path, std::nullopt});
-            QVERIFY2(settled(page), v.name.c_str());
-            QCoreApplication::processEvents();
+            QWidget* page = openVariant(key, v.doc);
+            QVERIFY2(page, v.name.c_str());
+            if (v.name == "as it is") QVERIFY(!page->findChild<core::Loader*>()->error());
             tapAll(page);
         }
         env_.popToFirst();
