@@ -230,7 +230,9 @@ struct Sdk {
     std::map<std::int32_t, Session> sessions;
     std::map<std::int32_t, std::shared_ptr<SdkStream>> streams;
     std::map<std::string, int> failures;  // ip + user: wrong passwords in a row
-    const Config* failuresOf = nullptr;   // a new configuration starts with none
+    // A new configuration starts with none. Held, not just compared by
+    // address: a later configuration may be allocated where a freed one was.
+    std::shared_ptr<const Config> failuresOf;
 };
 
 Sdk& sdk() {
@@ -374,9 +376,9 @@ std::int32_t HIK_CALL NET_DVR_Login_V40(HikLoginInfo* login, HikDeviceInfo* devi
     for (const auto& x : rec->users)
         if (x.user == user) u = &x;
     std::lock_guard lock(sdk().m);
-    if (sdk().failuresOf != config.get()) {
+    if (sdk().failuresOf != config) {
         sdk().failures.clear();
-        sdk().failuresOf = config.get();
+        sdk().failuresOf = config;
     }
     int& failures = sdk().failures[ip + "\n" + user];
     if (u && (u->locked || (rec->lockAfterFailures > 0 && failures >= rec->lockAfterFailures)))
