@@ -38,7 +38,6 @@ StartScreen::StartScreen(const QString& target, QWidget* parent) : QWidget(paren
     box->addWidget(errorBox_, 0, Qt::AlignCenter);
     box->addStretch(1);
 
-    checking_ = true;
     showState();
     // Once the screen sits in its route (the route table makes it first).
     QTimer::singleShot(0, this, &StartScreen::check);
@@ -52,11 +51,9 @@ void StartScreen::showState() {
 
 void StartScreen::check() {
     error_.clear();
-    checking_ = true;
     showState();
     apiClient().get(QStringLiteral("/api/me")).then(this, [this](const ApiResult& r) {
         if (!isMounted(this)) return;
-        checking_ = false;
         if (!r.ok) {
             // A 401: the interceptor is already on its way to the login screen.
             if (r.hasReply && r.status == 401) return;

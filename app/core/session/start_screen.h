@@ -18,7 +18,6 @@ public:
     explicit StartScreen(const QString& target, QWidget* parent = nullptr);
     QString target() const { return target_; }
     QString error() const { return error_; }
-    bool checking() const { return checking_; }
 
 private:
     void check();
@@ -26,7 +25,6 @@ private:
 
     QString target_;
     QString error_;
-    bool checking_ = false;
     Spinner* spinner_;
     QWidget* errorBox_;
     Text* errorText_;

@@ -114,14 +114,6 @@ ButtonSpec smallSpec(const QString& text, Action onTap, bool danger) {
     return {text, smallLook(danger), std::move(onTap), QString()};
 }
 
-ButtonSpec blueSpec(const QString& text, const QString& icon, Action onTap, bool secondary) {
-    return {text, blueLook(icon, secondary), std::move(onTap), QString()};
-}
-
-ButtonSpec arrowSpec(const QString& icon, Action onTap, const QString& label) {
-    return {QString(), arrowLook(icon), std::move(onTap), label};
-}
-
 ButtonSpec iconSpec(const QString& icon, Action onTap, const QString& tooltip) {
     return {QString(), iconLook(icon), std::move(onTap), tooltip};
 }

@@ -30,8 +30,6 @@ KitButton* iconButton(const QString& icon, Action onTap, const QString& tooltip)
 QToolButton* barButton(const QString& icon, const QColor& color, int iconSize, int boxSize, const QString& label);
 
 ButtonSpec smallSpec(const QString& text, Action onTap, bool danger = false);
-ButtonSpec blueSpec(const QString& text, const QString& icon, Action onTap, bool secondary = false);
-ButtonSpec arrowSpec(const QString& icon, Action onTap, const QString& label);
 ButtonSpec iconSpec(const QString& icon, Action onTap, const QString& tooltip);
 
 }  // namespace core

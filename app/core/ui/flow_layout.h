@@ -31,8 +31,6 @@ class FlowLayout : public QLayout {
         itemWidth_ = std::move(rule);
         invalidate();
     }
-    int across() const { return across_; }
-    int down() const { return down_; }
 
     void addItem(QLayoutItem* item) override;
     QLayoutItem* itemAt(int index) const override;

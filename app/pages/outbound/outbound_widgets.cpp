@@ -10,20 +10,15 @@
 
 namespace outbound {
 
-namespace {
-QWidget* line(bool horizontal) {
+QWidget* hDivider() {
     auto w = new QWidget;
     w->setAutoFillBackground(true);
     QPalette p = w->palette();
     p.setColor(QPalette::Window, core::theme::kLine);
     w->setPalette(p);
-    if (horizontal)
-        w->setFixedHeight(1);
-    else
-        w->setFixedWidth(1);
+    w->setFixedHeight(1);
     return w;
 }
-}  // namespace
 
 core::Text* secondaryText(const QString& text) {
     auto t = new core::Text(text);
@@ -37,8 +32,6 @@ QWidget* gap(int height) {
     return w;
 }
 
-QWidget* hDivider() { return line(true); }
-QWidget* vDivider() { return line(false); }
 
 TapCard::TapCard(core::Action onTap, bool selected, QWidget* parent)
     : core::Card(parent), onTap_(std::move(onTap)), selected_(selected) {

@@ -21,7 +21,6 @@ QWidget* gap(int height);
 
 // A 1-pixel line in the theme's line colour.
 QWidget* hDivider();
-QWidget* vDivider();
 
 // A card whose whole face is one tap target; `selected` gives it the light picked ground.
 class TapCard : public core::Card {
