@@ -26,7 +26,6 @@ namespace {
 const QColor kBackground{0xF3, 0xF4, 0xF6};
 const QColor kErrorBack{0xFE, 0xE2, 0xE2};
 const QColor kErrorText{0xB9, 0x1C, 0x1C};
-const QColor kFocusBorder{0x3B, 0x82, 0xF6};
 
 QLineEdit* field(QWidget* parent, const QString& name) {
     auto f = new QLineEdit(parent);
@@ -36,7 +35,7 @@ QLineEdit* field(QWidget* parent, const QString& name) {
     f->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 4px; padding: 10px 11px;"
                                     " background: white; color: %2; lineedit-password-character: 8226; }"
                                     "QLineEdit:focus { border: 2px solid %3; padding: 9px 10px; }")
-                         .arg(theme::hex(theme::kDark), theme::hex(theme::kText), theme::hex(kFocusBorder)));
+                         .arg(theme::hex(theme::kDark), theme::hex(theme::kText), theme::hex(theme::kFocus)));
     return f;
 }
 

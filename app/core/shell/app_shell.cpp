@@ -136,7 +136,7 @@ QWidget* topBar(std::function<void()> toggle) {
     auto row = new QHBoxLayout(inner);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
-    auto menu = barButton(QStringLiteral("menu-2"), QColor(0xD1, 0xD5, 0xDB), 24, 40, QStringLiteral("Toggle menu"));
+    auto menu = barButton(QStringLiteral("menu-2"), theme::kBorder, 24, 40, QStringLiteral("Toggle menu"));
     QObject::connect(menu, &QToolButton::clicked, bar, toggle);
     row->addWidget(menu);
     row->addWidget(new ClickableLogo(QStringLiteral("logo/logo_text"), 48, [] {
@@ -145,7 +145,7 @@ QWidget* topBar(std::function<void()> toggle) {
     row->addStretch(1);
     const QString name = userName();
     if (!name.isEmpty()) row->addWidget(userPill(name));
-    auto out = barButton(QStringLiteral("logout"), QColor(0xD1, 0xD5, 0xDB), 20, 40, QStringLiteral("Log out"));
+    auto out = barButton(QStringLiteral("logout"), theme::kBorder, 20, 40, QStringLiteral("Log out"));
     QObject::connect(out, &QToolButton::clicked, bar, [] { logout(); });
     row->addWidget(out);
     auto edge = new EdgeStrip(bar);
