@@ -309,7 +309,7 @@ QWidget* HandoverTicket::header() {
     titles->addWidget(text(title, 18, core::theme::kText, QFont::Bold));
     if (ticket_) {
         const Json& t = *ticket_;
-        QStringList meta{core::fmt(core::at(t, "qtyData").is_number() ? core::at(t, "qtyData") : Json(0)) +
+        QStringList meta{core::fmt(core::at(t, "qtyData")) +
                          QStringLiteral(" DO")};
         if (!core::at(t, "koliTotal").is_null()) meta << core::fmt(core::at(t, "koliTotal")) + QStringLiteral(" koli");
         for (const char* key : {"status", "createdLabel", "createdBy", "fileName"}) meta << core::text(t, key);
@@ -439,7 +439,7 @@ QWidget* HandoverTicket::chips(const Json& t) {
     for (const auto& [key, label] : list) {
         const Json& count = core::at(counts, core::ss(key));
         const bool problem = key != QLatin1String("all") && key != QLatin1String("ok") && core::num(counts, core::ss(key).c_str()) > 0;
-        auto chip = chipButton(label + QStringLiteral(" ") + core::fmt(count.is_number() ? count : Json(0)),
+        auto chip = chipButton(label + QStringLiteral(" ") + core::fmt(count),
                                chip_ == key, problem, [this, key = key] { setChip(key); });
         chip->setObjectName(QStringLiteral("chip:") + key);
         flow->addWidget(chip);

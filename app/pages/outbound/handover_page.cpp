@@ -141,7 +141,7 @@ QList<QWidget*> OutboundHandoverScreen::body(const Json& page) {
         row << core::Cell(core::text(r, "pallet"), {.mono = true});
         row << core::Cell(groupCell(core::at(r, "logo"), core::flag(r, "logoDark"), core::text(r, "courierGroup"),
                                     QFont::Medium));
-        row << core::Cell(core::fmt(core::at(r, "doCount").is_number() ? core::at(r, "doCount") : Json(0)));
+        row << core::Cell(core::fmt(core::at(r, "doCount")));
         row << core::Cell(core::at(r, "koliTotal").is_null() ? QStringLiteral("—") : core::fmt(core::at(r, "koliTotal")));
         row << statusPill(core::text(r, "status"));
         row << core::Cell(core::text(r, "createdLabel"))
@@ -223,7 +223,7 @@ QList<QWidget*> OutboundHandoverScreen::summary(const Json& page, const Json& ca
         col->setContentsMargins(14, 12, 14, 12);
         col->setSpacing(4);
         col->addWidget(head ? head : text(title.toUpper(), 11, core::theme::kSecondary, QFont::Medium));
-        col->addWidget(text(core::fmt(value.is_number() ? value : Json(0)), 22, color, QFont::Bold));
+        col->addWidget(text(core::fmt(value), 22, color, QFont::Bold));
         auto subtitle = text(sub, 12, core::theme::kMuted);
         subtitle->setWrap(true);  // the card is narrow; a long subtitle takes a second line
         col->addWidget(subtitle);
@@ -237,7 +237,7 @@ QList<QWidget*> OutboundHandoverScreen::summary(const Json& page, const Json& ca
                              hc::kGrey800, {}, nullptr, QStringLiteral("all")));
     const Json& pending = core::at(card, "pending");
     flow->addWidget(makeCard(QStringLiteral("Created Ticket"), core::at(card, "handed"),
-                             core::fmt(pending.is_number() ? pending : Json(0)) + QStringLiteral(" not yet"), hc::kBlue,
+                             core::fmt(pending) + QStringLiteral(" not yet"), hc::kBlue,
                              {}, nullptr, QStringLiteral("ticket")));
     flow->addWidget(makeCard(QStringLiteral("Done Handover"), core::at(card, "done"),
                              QStringLiteral("with the signed paper"), hc::kGreen, {}, nullptr, QStringLiteral("done")));
@@ -246,7 +246,7 @@ QList<QWidget*> OutboundHandoverScreen::summary(const Json& page, const Json& ca
         const QString name = core::text(g, "group");
         const Json& total = core::at(g, "total");
         flow->addWidget(makeCard(name, core::at(g, "count"),
-                                 QStringLiteral("not yet / ") + core::fmt(total.is_number() ? total : Json(0)),
+                                 QStringLiteral("not yet / ") + core::fmt(total),
                                  core::num(g, "count") > 0 ? hc::kRed : hc::kGreen, name,
                                  groupCell(core::at(g, "logo"), core::flag(g, "logoDark"), name, QFont::DemiBold),
                                  QStringLiteral("all")));

@@ -49,7 +49,6 @@ core::Text* grey(const QString& s, int size = 12, const QColor& c = core::theme:
     return t;
 }
 
-Json numberOr0(const Json& v) { return v.is_number() ? v : Json(0); }
 double num(const Json& v) { return v.is_number() ? v.get<double>() : 0; }
 
 QWidget* hbox(std::initializer_list<QWidget*> ws, int spacing = 8) {
@@ -68,7 +67,7 @@ QWidget* figureCard(const QString& caption, const Json& value, const QString& li
     auto box = new QVBoxLayout(w);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(core::caps(caption));
-    auto figure = new core::Text(core::fmt(numberOr0(value)));
+    auto figure = new core::Text(core::fmt(value));
     figure->setFontSpec(24, QFont::Bold);
     figure->setColor(color);
     box->addWidget(figure);
@@ -190,10 +189,10 @@ QWidget* OutboundInstantScreen::summary(const Json& page, const Json& s) {
         head->setAccessibleName(core::text(core::at(g, "group")));
         head->setFont(core::theme::font(15, QFont::DemiBold));
         const Json& count = core::at(g, "count");
-        auto countText = new core::Text(core::fmt(numberOr0(count)));
+        auto countText = new core::Text(core::fmt(count));
         countText->setFontSpec(20, QFont::Bold);
         countText->setColor(num(count) > 0 ? kRed : kGreen);
-        auto rest = grey(QStringLiteral(" / ") + core::fmt(numberOr0(core::at(g, "total"))) +
+        auto rest = grey(QStringLiteral(" / ") + core::fmt(core::at(g, "total")) +
                          QStringLiteral("  not yet / all"), 11);
         gb->addWidget(head);
         gb->addWidget(hbox({countText, rest}, 0));

@@ -116,11 +116,6 @@ core::KitButton* segment(const QString& text, bool active, core::Action onTap) {
     return new core::KitButton(text, l, std::move(onTap));
 }
 
-QString numberText(const Json& row, const char* key) {
-    const Json& v = core::at(row, key);
-    return v.is_number() ? core::fmt(v) : core::fmt(Json(0));
-}
-
 }  // namespace
 
 OrderListCard::OrderListCard(OrderListParams params, QWidget* parent)
@@ -350,9 +345,9 @@ QWidget* OrderListCard::skuTable() {
         rows << core::Row{core::Cell(core::text(r, "sku", QStringLiteral("-")), mono),
                           core::Cell(core::text(r, "product")),
                           core::Cell(core::text(r, "barcode", QStringLiteral("-")), mono),
-                          core::Cell(numberText(r, "orders")),
-                          core::Cell(numberText(r, "qtyDemand"), strong),
-                          core::Cell(numberText(r, "qtyDone"))};
+                          core::Cell(core::fmt(core::at(r, "orders"))),
+                          core::Cell(core::fmt(core::at(r, "qtyDemand")), strong),
+                          core::Cell(core::fmt(core::at(r, "qtyDone")))};
     }
     return core::miniTable(headers, aligns, rows, {QStringLiteral("No SKUs."), 640});
 }
@@ -361,7 +356,7 @@ QWidget* OrderListCard::footer() {
     const Json none = Json::object();
     const Json& reply = reply_ ? *reply_ : none;
     const QString total = core::text(reply, "total", QStringLiteral("0"));
-    QString left = total + (sku_ ? QStringLiteral(" SKU · qty ") + numberText(reply, "qtyDemand")
+    QString left = total + (sku_ ? QStringLiteral(" SKU · qty ") + core::fmt(core::at(reply, "qtyDemand"))
                                  : QStringLiteral(" total"));
     const int pages = pageCount(reply);
     auto row = new QWidget;

@@ -129,7 +129,7 @@ QWidget* outboundOrderView(const Json& order, const QString& doCode) {
         row << core::Cell(core::text(item, "sku"), {.mono = true});
         row << core::Cell(core::text(item, "product"));
         row << core::Cell(core::text(item, "barcode"), {.mono = true});
-        row << core::Cell(core::fmt(qty.is_number() ? qty : Json(0)) +
+        row << core::Cell(core::fmt(qty) +
                           (core::flag(item, "done") ? QStringLiteral(" ✓") : QString()));
         rows << row;
     }

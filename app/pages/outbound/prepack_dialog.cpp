@@ -19,15 +19,6 @@ namespace outbound {
 
 using core::Json;
 
-namespace {
-
-QString numberOr0(const Json& j, const char* key) {
-    const Json& v = core::at(j, key);
-    return core::fmt(v.is_number() ? v : Json(0));
-}
-
-}  // namespace
-
 QString prepackPrintPath(const QString& number) {
     return QStringLiteral("/ops/outbound/prepack/") + core::pathSegment(number) + QStringLiteral("/print");
 }
@@ -56,7 +47,7 @@ PrepackDialog::PrepackDialog(QString number, Json detail, bool canPrint, QWidget
     auto meta = new core::Text(core::text(detail, "createdLabel") + QStringLiteral(" · ") +
                                core::text(detail, "createdBy") + QStringLiteral(" · ") +
                                core::fmt(qint64(items.size())) + QStringLiteral(" SKUs · ") +
-                               numberOr0(detail, "labelCount") + QStringLiteral(" labels"));
+                               core::fmt(core::at(detail, "labelCount")) + QStringLiteral(" labels"));
     meta->setFontSpec(12);
     meta->setColor(core::theme::kSecondary);
     titles->addWidget(meta);
@@ -80,14 +71,14 @@ PrepackDialog::PrepackDialog(QString number, Json detail, bool canPrint, QWidget
         row << core::Cell(core::text(it, "sku"), {.mono = true});
         row << core::Cell(core::text(it, "barcode"), {.mono = true});
         row << core::Cell(core::text(it, "productName"));
-        row << core::Cell(numberOr0(it, "qtyProduct"));
-        row << core::Cell(numberOr0(it, "copies"));
+        row << core::Cell(core::fmt(core::at(it, "qtyProduct")));
+        row << core::Cell(core::fmt(core::at(it, "copies")));
         rows << row;
     }
     const core::CellStyle bold{.weight = QFont::DemiBold};
     rows << core::Row{core::Cell(QString(), bold), core::Cell(QStringLiteral("Total"), bold), core::Cell(QString(), bold),
                       core::Cell(QString(), bold), core::Cell(QString(), bold),
-                      core::Cell(numberOr0(detail, "labelCount"), bold)};
+                      core::Cell(core::fmt(core::at(detail, "labelCount")), bold)};
     col->addWidget(core::miniTable({QStringLiteral("No."), QStringLiteral("SKU"), QStringLiteral("Barcode"),
                                     QStringLiteral("Product"), QStringLiteral("QTY Product"), QStringLiteral("Copies")},
                                    {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignLeft, Qt::AlignRight,

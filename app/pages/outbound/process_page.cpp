@@ -352,10 +352,7 @@ QWidget* OutboundProcessScreen::printList() {
     box->addLayout(top);
 
     const Json detail = detail_ ? *detail_ : Json::object();
-    const double total = detail_ ? core::num(detail, "total") : 0;
-    const Json& ps = core::at(detail, "pageSize");
-    const double pageSize = ps.is_number() && ps.get<double>() > 0 ? ps.get<double>() : 10;
-    const int pages = int(std::ceil(total / pageSize));
+    const int pages = pageCount(detail);
 
     if (!detail_) {
         box->addWidget(secondaryText(QStringLiteral("Loading…")));
@@ -399,7 +396,7 @@ QWidget* OutboundProcessScreen::printList() {
         prev = [self, sel, page] {
             if (self) self->openPrint(sel, page - 1);
         };
-    if (page < std::max(pages, 1))
+    if (page < pages)
         next = [self, sel, page] {
             if (self) self->openPrint(sel, page + 1);
         };
