@@ -303,9 +303,12 @@ void FindOnPage::search() {
     // Each block's corner: the top-left of its laid-out text in this layer.
     QList<find::Place> places;
     places.reserve(found.size());
+    BlockCache cache;
     for (const Match& m : found) {
         FindableText* ft = findable(m.holder);
-        const QString text = ft->findBlocks().value(m.block);
+        auto blocks = cache.find(ft);
+        if (blocks == cache.end()) blocks = cache.insert(ft, ft->findBlocks());
+        const QString text = blocks->value(m.block);
         QRectF box;
         for (const QRectF& r : ft->findRects(m.block, 0, int(text.size())))
             box = box.isNull() ? r : box.united(r);
@@ -333,23 +336,26 @@ QPointF FindOnPage::toLayer(QWidget* w, QPointF p) const {
     return isAncestorOf(w) ? w->mapTo(this, p) : mapFromGlobal(w->mapToGlobal(p));
 }
 
-QList<QRectF> FindOnPage::boxes(const Match& m) {
+QList<QRectF> FindOnPage::boxes(const Match& m, BlockCache& cache) {
     FindableText* ft = findable(m.holder);
     if (!ft) return {};
     // The text may have changed since the search: a range it no longer holds has no boxes.
-    const QStringList blocks = ft->findBlocks();
+    auto it = cache.find(ft);
+    if (it == cache.end()) it = cache.insert(ft, ft->findBlocks());
+    const QStringList& blocks = *it;
     if (m.block >= blocks.size() || m.start + m.length > blocks[m.block].size()) return {};
     return ft->findRects(m.block, m.start, m.length);
 }
 
 QList<FindOnPage::Rect> FindOnPage::rects() const {
     QList<Rect> out;
+    BlockCache cache;
     for (int i = 0; i < matches_.size(); ++i) {
         const Match& m = matches_[i];
         QWidget* w = shownIn(m);
         if (!w) continue;
         const QPointF origin = toLayer(w, QPointF(0, 0));
-        for (const QRectF& box : boxes(m)) out << Rect{box.translated(origin), i == current_};
+        for (const QRectF& box : boxes(m, cache)) out << Rect{box.translated(origin), i == current_};
     }
     return out;
 }
@@ -358,17 +364,16 @@ void FindOnPage::refresh() {
     counter_->setText(find::counterText(field_->text(), current_, int(matches_.size())));
     prev_->setEnabled(!matches_.isEmpty());
     next_->setEnabled(!matches_.isEmpty());
-    const QList<Rect> now = open_ ? rects() : QList<Rect>{};
-    if (now != painted_) {
-        painted_ = now;
-        highlights_->update();
-    }
+    repaintIfMoved();
 }
 
 void FindOnPage::follow() {
     followScheduled_ = false;
-    if (!open_) return;
-    const QList<Rect> now = rects();
+    if (open_) repaintIfMoved();
+}
+
+void FindOnPage::repaintIfMoved() {
+    const QList<Rect> now = open_ ? rects() : QList<Rect>{};
     if (now != painted_) {
         painted_ = now;
         highlights_->update();
@@ -380,7 +385,8 @@ void FindOnPage::showCurrent() {
     const Match& m = matches_[current_];
     QWidget* w = shownIn(m);
     if (!w) return;
-    const QList<QRectF> bx = boxes(m);
+    BlockCache cache;
+    const QList<QRectF> bx = boxes(m, cache);
     if (bx.isEmpty()) return;
     scrollToShow(w,
                  bx.first().adjusted(-kRevealMargin, -kRevealMargin, kRevealMargin, kRevealMargin));

@@ -7,6 +7,7 @@
 // It reads text through FindableText (core::Text, custom-painted widgets, and
 // an adapter for Qt's own controls),
 // walking the navigator's routes from the top down to the first page.
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QRectF>
@@ -77,8 +78,12 @@ class FindOnPage : public Layer {
     void showCurrent();
     void refresh();
     void follow();
+    // Takes the highlight rectangles again and repaints when they changed.
+    void repaintIfMoved();
     QList<Rect> rects() const;
-    static QList<QRectF> boxes(const Match& m);
+    // The blocks of each holder, read once per pass: a table's blocks are all its lines.
+    using BlockCache = QHash<const FindableText*, QStringList>;
+    static QList<QRectF> boxes(const Match& m, BlockCache& cache);
     static FindableText* findable(QWidget* w);
     // The widget a match is drawn in, while it is on screen; else null.
     static QWidget* shownIn(const Match& m);
