@@ -54,13 +54,6 @@ core::Text* text(const QString& s, int size, const QColor& color, QFont::Weight 
     return t;
 }
 
-QString joinNonEmpty(const QStringList& items) {
-    QStringList kept;
-    for (const QString& s : items)
-        if (!s.isEmpty()) kept << s;
-    return kept.join(QStringLiteral(" · "));
-}
-
 bool hasProblem(const Json& row, const char* key) {
     for (const Json& p : core::list(row, "problems"))
         if (core::text(p) == QLatin1String(key)) return true;

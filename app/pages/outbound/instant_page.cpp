@@ -25,6 +25,7 @@
 #include "pages/outbound/instant_form.h"
 #include "pages/outbound/outbound_colors.h"
 #include "pages/outbound/outbound_order_dialog.h"
+#include "pages/outbound/outbound_widgets.h"
 
 namespace outbound {
 
@@ -34,13 +35,6 @@ namespace {
 
 using colors::kGreen;
 using colors::kRed;
-
-QString joinNonEmpty(const QStringList& parts) {
-    QStringList kept;
-    for (const QString& p : parts)
-        if (!p.isEmpty()) kept << p;
-    return kept.join(QStringLiteral(" · "));
-}
 
 core::Text* grey(const QString& s, int size = 12, const QColor& c = core::theme::kSecondary) {
     auto t = new core::Text(s);

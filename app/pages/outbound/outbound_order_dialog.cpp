@@ -19,19 +19,13 @@
 #include "core/ui/site_table.h"
 #include "core/ui/text.h"
 #include "pages/outbound/outbound_colors.h"
+#include "pages/outbound/outbound_widgets.h"
 
 namespace outbound {
 
 using core::Json;
 
 namespace {
-
-QString nonEmptyJoined(const QStringList& parts, const QString& sep) {
-    QStringList kept;
-    for (const QString& p : parts)
-        if (!p.isEmpty()) kept << p;
-    return kept.join(sep);
-}
 
 QWidget* field(const QString& caption, const QString& value) {
     auto w = new QWidget;
@@ -113,8 +107,7 @@ QWidget* outboundOrderView(const Json& order, const QString& doCode) {
     if (!core::at(order, "state").is_null()) flow->addWidget(field(QStringLiteral("State"), core::text(order, "state")));
     flow->addWidget(field(QStringLiteral("Reference"), core::text(order, "reference")));
     flow->addWidget(field(QStringLiteral("Courier"),
-                          nonEmptyJoined({core::text(order, "courier"), core::text(order, "courierType")},
-                                         QStringLiteral(" · "))));
+                          joinNonEmpty({core::text(order, "courier"), core::text(order, "courierType")})));
     flow->addWidget(field(QStringLiteral("AWB"), core::text(order, "awb")));
     flow->addWidget(field(QStringLiteral("Service"), core::text(order, "service")));
     flow->addWidget(field(QStringLiteral("Destination"), core::text(order, "destination")));

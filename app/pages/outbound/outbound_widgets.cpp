@@ -10,6 +10,13 @@
 
 namespace outbound {
 
+QString joinNonEmpty(const QStringList& parts) {
+    QStringList kept;
+    for (const QString& p : parts)
+        if (!p.isEmpty()) kept << p;
+    return kept.join(QStringLiteral(" · "));
+}
+
 QWidget* hDivider() {
     auto w = new QWidget;
     w->setAutoFillBackground(true);

@@ -19,6 +19,9 @@ core::Text* secondaryText(const QString& text);
 // An empty strip `height` pixels high.
 QWidget* gap(int height);
 
+// The non-empty parts joined by " · ".
+QString joinNonEmpty(const QStringList& parts);
+
 // A 1-pixel line in the theme's line colour.
 QWidget* hDivider();
 
