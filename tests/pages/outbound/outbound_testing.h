@@ -66,8 +66,6 @@ struct Env : testenv::AppServer {
     }
 };
 
-inline std::string json(const core::Json& j) { return j.dump(); }
-
 // Waits until method+path was asked `n` times in all (with an event loop, so replies land).
 inline bool waitCount(const Env& env, const std::string& method, const std::string& path, int n, int ms = 5000) {
     return QTest::qWaitFor([&] { return env.count(method, path) >= n; }, ms);
