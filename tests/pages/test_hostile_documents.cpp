@@ -182,9 +182,9 @@ class HostileDocumentsTest : public QObject {
             open(host);
             QVERIFY2(waitCount(env_, "GET", path, 1), v.name.c_str());
             // Some dialogs open before their fetch, one after it; a reply it cannot show is a message.
-            QTest::qWaitFor([&] { return env_.nav->top()->content() != host; }, 1000);
+            const bool opened = QTest::qWaitFor([&] { return env_.nav->top()->content() != host; }, 1000);
             QWidget* top = env_.nav->top()->content();
-            if (top == host) {
+            if (!opened) {
                 QVERIFY2(!env_.messages->current().isEmpty(), v.name.c_str());
                 continue;
             }
